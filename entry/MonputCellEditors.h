@@ -1,0 +1,82 @@
+#pragma once
+// The editors over a staff sheet's cells, shared by the monthly staff list and the staff
+// error list: the name edit over column 1, the year and month combos over column 6, and the
+// eight drop-down lists drawn on the sheet for the coded columns. The two forms differ only
+// in the options below.
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QWidget;
+
+namespace qm {
+
+class TSheetBook;
+class SheetView;
+struct CodeLists;
+
+struct StaffEditorOptions {
+    int firstYear = 1932;      // DT1's first and last year
+    int lastYear = 1993;
+    int selectedYear = 1942;   // DT1's preselected year (item 10)
+    bool padMonths = true;     // DT2 "01".."12", or "1".."12"
+    int col5Span = 3;          // rows below the cell the YorN list covers for column 5
+};
+
+// The list objects in the order their ids are kept.
+inline constexpr int kStaffObjectCount = 8;
+extern const char* const kStaffObjectNames[kStaffObjectCount];  // sexCom, YorN, XL, GW, ZC, JN, Role, Sg
+
+class MonputCellEditors : public QObject {
+    Q_OBJECT
+public:
+    MonputCellEditors(TSheetBook& book, SheetView& view, StaffEditorOptions options, QObject* parent = nullptr);
+
+    // Looks the eight list objects up by name and hides them.
+    void LookupObjects();
+    void HideObjects();
+    void HideAll();  // lists, name edit and date combos
+    // Items of XL, GW, ZC, JN, Sg and Role from the code lists; the years of DT1.
+    void FillLists(const CodeLists& codes);
+
+    // A double-click on a cell: records it and opens the column's editor. `guishang` widens
+    // column 14's list over the hidden columns 15..17.
+    void DblClick(int row, int col, bool guishang);
+    // The name edit lost the focus: its text goes into the cell; the edit is hidden and emptied.
+    void NameExit();
+    // A month was chosen: the cell := DT1 + "-" + DT2; both combos hidden.
+    void DT2Change();
+
+    int EditCellRow = 0;
+    int EditCellCol = 0;
+    std::array<int, kStaffObjectCount> SheetObjectIds{};
+
+    QLineEdit* Name = nullptr;
+    QComboBox* DT1 = nullptr;
+    QComboBox* DT2 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void ShowList(int index, int row, int col, int x2, int y2);
+    void Place(QWidget* w, int row, int col, int width);
+
+    TSheetBook& book_;
+    SheetView& view_;
+    StaffEditorOptions opt_;
+};
+
+// The width a sheet view needs to show every shown column, and never less than `least`.
+int StaffSheetWidth(const TSheetBook& book, const QWidget& view, int least);
+
+// The staff sheets' paste rule on a "规上" unit: from row 3 while column 15 is not blank,
+// column 18 := column 15, "0" written as "否" (the 15th pasted column lands in hidden 15).
+void ApplyGuishangPasteRule(TSheetBook& book, const QString& depInfo);
+
+}  // namespace qm
