@@ -8,6 +8,7 @@
 #include "core/sheet/SheetTemplate.h"
 #include "core/staff/StaffRowRules.h"
 #include "entry/EntrySheet.h"
+#include "entry/staff/MonputCellEditors.h"
 #include "entry/staff/WrongForm.h"
 #include "platform/FormPlacement.h"
 #include "sheet/SheetView.h"
@@ -221,18 +222,35 @@ bool TFrm_allput::event(QEvent* e) {
 }
 
 bool TFrm_allput::eventFilter(QObject* watched, QEvent* e) {
-    // Enter on the year goes on to the month; on the name or the month it writes the cell, and
-    // the sheet moves on as its own Enter does.
-    if ((watched == Name || watched == DT1 || watched == DT2) && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (watched == DT1) return focusNextChild();
-            watched == Name ? NameExit() : DT2Change();
-            SheetBook1->ReturnFromEditor(SheetView::StepOf(*k));
+    if ((watched != Name && watched != DT1 && watched != DT2) || e->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, e);
+    const auto& key = *static_cast<QKeyEvent*>(e);
+    if (watched == Name) {
+        // Enter or Tab writes the name and the sheet moves on as its own keys do; Esc drops the
+        // typing and stays (it never reaches the form, which it would close).
+        if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
+            nameOpen_ = false;  // before the focus leaves, which would write the typing
+            SheetBook1->ReturnFromEditor(std::nullopt);
+            HideEditors();
             return true;
         }
+        const std::optional<SheetView::Step> step = SheetView::StepOf(key);
+        if (!step) return false;
+        NameExit();
+        SheetBook1->ReturnFromEditor(step);
+        return true;
     }
-    return QDialog::eventFilter(watched, e);
+    switch (DateBoxKeyOf(key, watched == DT1)) {
+    case DateBoxKey::ToMonth: DT2->setFocus(); return true;
+    case DateBoxKey::ToYear: DT1->setFocus(); return true;
+    case DateBoxKey::Leave:
+        SheetBook1->ReturnFromEditor(std::nullopt);
+        DT1->hide();
+        DT2->hide();
+        return true;
+    case DateBoxKey::Pass: break;
+    }
+    return false;
 }
 
 void TFrm_allput::CentreOnMain() { PlaceForm(this, ctx_.mainWidget); }

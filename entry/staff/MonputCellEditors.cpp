@@ -115,6 +115,7 @@ void MonputCellEditors::DblClick(int row, int col, bool guishang) {
         hideDates();
         Name->setText(book_.GetCellText(row, col));
         Place(Name, row, col, 62);
+        nameOpen_ = true;
         Name->setFocus();
         return;
     case Birth: {
@@ -148,8 +149,16 @@ void MonputCellEditors::DblClick(int row, int col, bool guishang) {
 }
 
 void MonputCellEditors::NameExit() {
-    if (Name->isHidden()) return;
+    if (!nameOpen_) return;
+    nameOpen_ = false;
     if (EditCellRow > 0 && EditCellCol > 0) book_.SetCellText(EditCellRow, EditCellCol, Name->text());
+    Name->hide();
+    Name->clear();
+}
+
+void MonputCellEditors::CancelName() {
+    nameOpen_ = false;  // before the focus leaves, which would write the typing
+    view_.ReturnFromEditor(std::nullopt);
     Name->hide();
     Name->clear();
 }
@@ -164,24 +173,46 @@ void MonputCellEditors::DT2Change() {
     if (focused) view_.ReturnFromEditor(std::nullopt);
 }
 
+void MonputCellEditors::CancelDates() {
+    view_.ReturnFromEditor(std::nullopt);
+    DT1->hide();
+    DT2->hide();
+}
+
 bool MonputCellEditors::eventFilter(QObject* watched, QEvent* e) {
     if (watched == Name && e->type() == QEvent::FocusOut) NameExit();
-    if (e->type() != QEvent::KeyPress) return QObject::eventFilter(watched, e);
-    // Enter and Tab write the name or the date and move on as in the sheet; on the year they go
-    // to the month.
-    const std::optional<SheetView::Step> step = SheetView::StepOf(*static_cast<QKeyEvent*>(e));
-    if (!step || (watched != Name && watched != DT1 && watched != DT2)) return QObject::eventFilter(watched, e);
-    if (watched == DT1) {
-        if (step != SheetView::Step::Down && step != SheetView::Step::Right) return false;
-        DT2->setFocus();
+    if (e->type() != QEvent::KeyPress || (watched != Name && watched != DT1 && watched != DT2))
+        return QObject::eventFilter(watched, e);
+    const auto& key = *static_cast<QKeyEvent*>(e);
+    if (watched == Name) {
+        // Enter and Tab write the name and move on as in the sheet; Esc drops the typing.
+        if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
+            CancelName();
+            return true;
+        }
+        const std::optional<SheetView::Step> step = SheetView::StepOf(key);
+        if (!step) return false;
+        NameExit();
+        view_.ReturnFromEditor(step);
         return true;
     }
-    if (watched == Name)
-        NameExit();
-    else
-        DT2Change();
-    view_.ReturnFromEditor(step);
-    return true;
+    switch (DateBoxKeyOf(key, watched == DT1)) {
+    case DateBoxKey::ToMonth: DT2->setFocus(); return true;
+    case DateBoxKey::ToYear: DT1->setFocus(); return true;
+    case DateBoxKey::Leave: CancelDates(); return true;
+    case DateBoxKey::Pass: break;
+    }
+    return false;
+}
+
+DateBoxKey DateBoxKeyOf(const QKeyEvent& e, bool onYear) {
+    if (e.key() == Qt::Key_Escape && e.modifiers() == Qt::NoModifier) return DateBoxKey::Leave;
+    const std::optional<SheetView::Step> step = SheetView::StepOf(e);
+    if (!step) return DateBoxKey::Pass;
+    const bool forward = *step == SheetView::Step::Down || *step == SheetView::Step::Right;
+    if (onYear && forward) return DateBoxKey::ToMonth;
+    if (!onYear && *step == SheetView::Step::Left) return DateBoxKey::ToYear;
+    return DateBoxKey::Leave;
 }
 
 int StaffSheetWidth(const TSheetBook& book, const QWidget& view, int least) {

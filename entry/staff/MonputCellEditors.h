@@ -13,6 +13,7 @@
 #include <functional>
 
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QWidget;
@@ -71,12 +72,27 @@ protected:
 
 private:
     void ShowList(int index, int row, int col, int x2, int y2);
+    // Closes the name edit or the date combos without writing; the sheet takes the keys.
+    void CancelName();
+    void CancelDates();
     void Place(QWidget* w, int row, int col, int width);
 
     TSheetBook& book_;
     SheetView& view_;
     StaffEditorOptions opt_;
+    bool nameOpen_ = false;  // the name edit shows a cell's text; leaving it writes that back
 };
+
+// What a key pressed in the year or month combo does. Only a chosen month writes the cell
+// (picked from the list, or by the arrow keys and the wheel on the month): the keys that leave
+// write nothing, so a year and a month the user never chose never land in the cell.
+enum class DateBoxKey {
+    Pass,     // the combo's own key
+    ToMonth,  // Enter or Tab on the year goes on to the month
+    ToYear,   // Shift+Tab on the month goes back to the year
+    Leave,    // any other Enter or Tab, and Esc: both combos close, the cell stays as it was
+};
+DateBoxKey DateBoxKeyOf(const QKeyEvent& e, bool onYear);
 
 // The width a sheet view needs to show every shown column, and never less than `least`.
 int StaffSheetWidth(const TSheetBook& book, const QWidget& view, int least);
