@@ -329,6 +329,68 @@ TEST(DatabaseCopy, AFailedReplacementLeavesTheTargetAndNoPartFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // src.mdb only
 }
 
+// `path` as a run killed in the middle of a transaction leaves it: pages of the transaction
+// already written into the file, the journal that undoes them beside it.
+void LeaveHalfTransaction(const QString& path) {
+    const QByteArray before = ReadAll(path);
+    const QString crashed = path + QStringLiteral(".crashed");
+    {
+        db::Connection c;
+        c.Open(path);
+        c.Exec(QStringLiteral("pragma cache_size=10"));  // the engine writes pages out before the commit
+        db::Transaction t(c);
+        for (int i = 0; i < 3000; ++i)
+            c.Exec(QStringLiteral("insert into Wage_Info (sNumber, sName, Smon) values (?, 'x', 1)"), {i});
+        ASSERT_TRUE(QFile::copy(path, crashed));
+        ASSERT_TRUE(QFile::copy(path + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
+    }
+    ASSERT_NE(ReadAll(crashed), before);
+    ASSERT_TRUE(QFile::remove(path) && QFile::rename(crashed, path));
+    ASSERT_TRUE(QFile::rename(crashed + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+}
+
+// The live file's journal stays with it until the new file stands in its place: a rename that
+// fails (a folder in the live name's place) leaves it for the next open to roll back; over a file
+// a killed run left half written, the new file is whole and no old journal is left to replay.
+TEST(DatabaseCopy, TheLiveFilesJournalStaysWithItUntilTheNewFileIsInPlace) {
+    for (const bool renameFails : {true, false}) {
+        SCOPED_TRACE(renameFails);
+        QTemporaryDir dir;
+        const QString src = dir.filePath(QStringLiteral("src.mdb")), target = dir.filePath(QStringLiteral("t.mdb"));
+        const QString journal = target + QStringLiteral("-journal");
+        CreateEmptyDatabase(src);
+        {
+            db::Connection c;
+            c.Open(src);
+            for (int i = 0; i < 5; ++i)
+                c.Exec(QStringLiteral("insert into Wage_Info (sNumber, sName, Smon) values (?, 'y', 2)"), {i});
+        }
+        if (renameFails) {
+            ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
+            WriteAll(journal, "the pages a killed run overwrote");
+        } else {
+            CreateEmptyDatabase(target);
+            LeaveHalfTransaction(target);
+        }
+        const QByteArray journalBefore = ReadAll(journal);
+        bool threw = false;
+        try {
+            ReplaceDatabaseFile(src, target);
+        } catch (const CopyError&) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, renameFails);
+        EXPECT_EQ(ReadAll(journal), renameFails ? journalBefore : QByteArray());
+        if (renameFails) continue;
+        db::Connection c;
+        c.Open(target);
+        db::Query q(c);
+        q.Open(QStringLiteral("select (select count(*) from Wage_Info), (select * from pragma_integrity_check)"));
+        EXPECT_EQ(q.Fields(0).AsInteger(), 5);
+        EXPECT_EQ(q.Fields(1).AsString(), QStringLiteral("ok"));
+    }
+}
+
 TEST(DatabaseCopy, SameFileKnowsLinksAndSpellings) {
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("a.mdb"));
