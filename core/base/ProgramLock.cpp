@@ -64,12 +64,12 @@ ProgramLock::ProgramLock(const AppPaths& paths) {
     fd_ = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd_ < 0) {
         const int err = errno;
+        // A Database folder that cannot be written holds no database this run could write.
         if (::access(QFile::encodeName(paths.DatabaseDir()).constData(), W_OK) == 0)
             refusal_ = CannotLockText(file, err);
         return;
     }
     if (LockWhole(fd_) == 0) {
-        held_ = true;
         WriteHolder(fd_);
     } else if (errno == EAGAIN || errno == EACCES) {
         qint64 pid = 0;
@@ -77,6 +77,7 @@ ProgramLock::ProgramLock(const AppPaths& paths) {
         ReadHolder(fd_, pid, host);
         refusal_ = ProgramOpenText(paths.Base(), pid, host);
     }
+    // Any other failure: a file system without locks, where the run goes on without one.
 }
 
 ProgramLock::~ProgramLock() {

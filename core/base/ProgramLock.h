@@ -33,14 +33,11 @@ public:
 
     // Why this run may not go on, in the person's words; empty when it may.
     const QString& Refusal() const { return refusal_; }
-    // Whether this run holds the lock (false as well where it goes on without one).
-    bool Held() const { return held_; }
 
     static QString FileOf(const AppPaths& paths);
 
 private:
     int fd_ = -1;
-    bool held_ = false;
     QString refusal_;
 };
 

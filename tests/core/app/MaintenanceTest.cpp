@@ -333,62 +333,47 @@ TEST(DatabaseCopy, AFailedReplacementLeavesTheTargetAndNoPartFile) {
 // already written into the file, the journal that undoes them beside it.
 void LeaveHalfTransaction(const QString& path) {
     const QByteArray before = ReadAll(path);
-    const QString crashed = path + QStringLiteral(".crashed");
+    const QString crashed = path + ".crashed";
     {
         db::Connection c;
         c.Open(path);
-        c.Exec(QStringLiteral("pragma cache_size=10"));  // the engine writes pages out before the commit
+        c.Exec("pragma cache_size=10");  // the engine writes pages out before the commit
         db::Transaction t(c);
-        for (int i = 0; i < 3000; ++i)
-            c.Exec(QStringLiteral("insert into Wage_Info (sNumber, sName, Smon) values (?, 'x', 1)"), {i});
-        ASSERT_TRUE(QFile::copy(path, crashed));
-        ASSERT_TRUE(QFile::copy(path + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
+        c.Exec(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+            "insert into Wage_Info (sNumber, sName, Smon) select i, 'x', 1 from n");
+        ASSERT_TRUE(QFile::copy(path, crashed) && QFile::copy(path + "-journal", crashed + "-journal"));
     }
     ASSERT_NE(ReadAll(crashed), before);
     ASSERT_TRUE(QFile::remove(path) && QFile::rename(crashed, path));
-    ASSERT_TRUE(QFile::rename(crashed + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::rename(crashed + "-journal", path + "-journal"));
 }
 
 // The live file's journal stays with it until the new file stands in its place: a rename that
-// fails (a folder in the live name's place) leaves it for the next open to roll back; over a file
+// fails (a folder in the live name's place) keeps it for the next open to roll back; over a file
 // a killed run left half written, the new file is whole and no old journal is left to replay.
-TEST(DatabaseCopy, TheLiveFilesJournalStaysWithItUntilTheNewFileIsInPlace) {
-    for (const bool renameFails : {true, false}) {
-        SCOPED_TRACE(renameFails);
-        QTemporaryDir dir;
-        const QString src = dir.filePath(QStringLiteral("src.mdb")), target = dir.filePath(QStringLiteral("t.mdb"));
-        const QString journal = target + QStringLiteral("-journal");
-        CreateEmptyDatabase(src);
-        {
-            db::Connection c;
-            c.Open(src);
-            for (int i = 0; i < 5; ++i)
-                c.Exec(QStringLiteral("insert into Wage_Info (sNumber, sName, Smon) values (?, 'y', 2)"), {i});
-        }
-        if (renameFails) {
-            ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
-            WriteAll(journal, "the pages a killed run overwrote");
-        } else {
-            CreateEmptyDatabase(target);
-            LeaveHalfTransaction(target);
-        }
-        const QByteArray journalBefore = ReadAll(journal);
-        bool threw = false;
-        try {
-            ReplaceDatabaseFile(src, target);
-        } catch (const CopyError&) {
-            threw = true;
-        }
-        EXPECT_EQ(threw, renameFails);
-        EXPECT_EQ(ReadAll(journal), renameFails ? journalBefore : QByteArray());
-        if (renameFails) continue;
-        db::Connection c;
-        c.Open(target);
-        db::Query q(c);
-        q.Open(QStringLiteral("select (select count(*) from Wage_Info), (select * from pragma_integrity_check)"));
-        EXPECT_EQ(q.Fields(0).AsInteger(), 5);
-        EXPECT_EQ(q.Fields(1).AsString(), QStringLiteral("ok"));
+TEST_F(MaintenanceTest, TheLiveFilesJournalStaysWithItUntilTheNewFileIsInPlace) {
+    Seed();
+    const QString src = Bak("src.mdb"), folder = Bak("t.mdb");
+    BackupDatabase(db(), src);
+    db().Exec("delete from Wage_Info");
+    db().Close();
+    LeaveHalfTransaction(Live());
+    ASSERT_TRUE(QDir().mkpath(folder + "/inside"));
+    WriteAll(folder + "-journal", "the pages a killed run overwrote");
+    for (const QString& target : {folder, Live()}) {
+        SCOPED_TRACE(target.toStdString());
+        const bool renameFails = target == folder;
+        const QByteArray journal = ReadAll(target + "-journal");
+        if (renameFails)
+            EXPECT_THROW(ReplaceDatabaseFile(src, target), CopyError);
+        else
+            EXPECT_NO_THROW(ReplaceDatabaseFile(src, target));
+        EXPECT_EQ(ReadAll(target + "-journal"), renameFails ? journal : QByteArray());
     }
+    db().Open(Live());
+    EXPECT_EQ(Count("select count(*) from Wage_Info"), 9);
+    EXPECT_EQ(Count("select count(*) from pragma_integrity_check where integrity_check = 'ok'"), 1);
 }
 
 TEST(DatabaseCopy, SameFileKnowsLinksAndSpellings) {

@@ -31,7 +31,6 @@ TEST(ProgramLock, ASecondCopyIsRefusedAndALockLeftBehindIsTakenOver) {
 
         const ProgramLock second(base.paths());
         EXPECT_EQ(second.Refusal(), refused ? refusal : QString());
-        EXPECT_EQ(second.Held(), !refused);
         QProcess tool;
         tool.start(QStringLiteral(QM_REPORT_TOOL), {base.base(), QStringLiteral("202-1"), QStringLiteral("1")});
         ASSERT_TRUE(tool.waitForFinished(60000));
