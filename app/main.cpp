@@ -1,4 +1,5 @@
 #include "core/base/AppPaths.h"
+#include "core/base/ProgramLock.h"
 #include "core/db/DataModule.h"
 #include "entry/EntryRegistration.h"
 #include "platform/QtUiService.h"
@@ -14,6 +15,13 @@ int main(int argc, char** argv) {
     qm::QtUiService ui;
     app.SetUi(&ui);
     const qm::AppPaths paths = qm::AppPaths::ForProgram();
+    // One copy per program folder, taken before the database is opened or anything is written
+    // and held until the connection is closed; a refused copy touches nothing.
+    const qm::ProgramLock lock(paths);
+    if (!lock.Refusal().isEmpty()) {
+        ui.Plain(lock.Refusal());
+        return 1;
+    }
 
     // The main window exists first, still hidden; then the data module opens the database.
     qm::TDataModule1 dataModule(paths.Database(), ui);

@@ -2,6 +2,7 @@
 // and prints the timings of the sections registered in bench/.
 #include "bench/Bench.h"
 #include "bench/RawBaseline.h"
+#include "core/base/ProgramLock.h"
 
 #include <malloc.h>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace qm::bench {
 
@@ -96,6 +98,16 @@ int main(int argc, char** argv) {
     QString base = keep.isEmpty() ? tmp.path() : keep;
     QDir().mkpath(base);
     qm::bench::Context ctx{qm::AppPaths(base), persons};
+    // A kept unit is a program folder: not written while a program or qm-report works there.
+    std::optional<qm::ProgramLock> lock;
+    if (!keep.isEmpty()) {
+        QDir().mkpath(ctx.paths.DatabaseDir());
+        lock.emplace(ctx.paths);
+        if (!lock->Refusal().isEmpty()) {
+            std::fprintf(stderr, "%s\n", lock->Refusal().toUtf8().constData());
+            return 2;
+        }
+    }
     std::printf("qm-bench: %d persons, base folder %s\n", ctx.persons, ctx.paths.Base().toUtf8().constData());
 
     auto& sections = qm::bench::Sections();

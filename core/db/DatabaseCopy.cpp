@@ -143,11 +143,27 @@ bool HasSystemTables(sqlite3* h) {
     return ok;
 }
 
+// Has the engine roll back what a killed run left half done in the journal beside `target`
+// (and fold a write-ahead log into it), as the next open of the file would: the journal then
+// holds nothing that a file put in its place meanwhile could be given. A file the engine cannot
+// read keeps its journal as it is.
+void SettleJournal(const QString& target) {
+    if (!HasSqliteHeader(target)) return;
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(Native(target).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) ==
+        SQLITE_OK)
+        sqlite3_exec(h, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+}
+
 // Copies the main database of `src` into a new file beside `target`, then renames it over
-// `target`. `dropCompanions` removes the journal files of the old target first: they belong
-// to the content being replaced and would be replayed into the new one. The new file is a
-// temporary file of the folder (FolderTemporary): a copy that fails or is killed leaves
-// nothing that the next copy or file written into the folder does not remove.
+// `target`. `dropCompanions` removes the journal files of the old target once the new file
+// stands in its place: they belong to the content being replaced and would be replayed into
+// the new one. Until then they stay, so that a rename that fails leaves the old file with the
+// journal that rolls a killed run's half transaction back; and they are settled first, so that
+// a run killed between the rename and their removal leaves them with nothing to replay. The
+// new file is a temporary file of the folder (FolderTemporary): a copy that fails or is killed
+// leaves nothing that the next copy or file written into the folder does not remove.
 void CopyInto(sqlite3* src, const QString& target, bool dropCompanions) {
     const QFileInfo ti(target);
     const QString folder = ti.absolutePath();
@@ -208,12 +224,14 @@ void CopyInto(sqlite3* src, const QString& target, bool dropCompanions) {
     int err = ::fsync(part->Descriptor()) == 0 ? 0 : errno;
     if (!err && !part->StillNamed()) err = ENOENT;
     if (!err) {
-        if (dropCompanions)
-            for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(target + QLatin1String(suffix));
-        if (::renameat(dir, part->Name().constData(), dir, Native(ti.fileName()).constData()) != 0)
+        if (dropCompanions) SettleJournal(target);
+        if (::renameat(dir, part->Name().constData(), dir, Native(ti.fileName()).constData()) != 0) {
             err = errno;
-        else
+        } else {
             part->Placed();
+            if (dropCompanions)
+                for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(target + QLatin1String(suffix));
+        }
     }
     if (err) throw CopyError(CopyFailedText(SystemErrorText(err)));
     ::fsync(dir);

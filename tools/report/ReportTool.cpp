@@ -1,5 +1,6 @@
 #include "tools/report/ReportTool.h"
 
+#include "core/base/ProgramLock.h"
 #include "core/db/Errors.h"
 #include "core/db/SchemaVersion.h"
 #include "core/report/Refusal.h"
@@ -52,6 +53,12 @@ int main(int argc, char** argv) {
     if (form == AllForms().end()) return Usage(QStringLiteral("unknown form: ") + args[2]);
 
     const AppPaths paths(args[1]);
+    // It writes result tables and files as the program does: not beside a program open there.
+    const ProgramLock lock(paths);
+    if (!lock.Refusal().isEmpty()) {
+        Err(lock.Refusal());
+        return 2;
+    }
     db::Connection db;
     try {
         db.Open(paths.Database());

@@ -329,6 +329,53 @@ TEST(DatabaseCopy, AFailedReplacementLeavesTheTargetAndNoPartFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // src.mdb only
 }
 
+// `path` as a run killed in the middle of a transaction leaves it: pages of the transaction
+// already written into the file, the journal that undoes them beside it.
+void LeaveHalfTransaction(const QString& path) {
+    const QByteArray before = ReadAll(path);
+    const QString crashed = path + ".crashed";
+    {
+        db::Connection c;
+        c.Open(path);
+        c.Exec("pragma cache_size=10");  // the engine writes pages out before the commit
+        db::Transaction t(c);
+        c.Exec(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+            "insert into Wage_Info (sNumber, sName, Smon) select i, 'x', 1 from n");
+        ASSERT_TRUE(QFile::copy(path, crashed) && QFile::copy(path + "-journal", crashed + "-journal"));
+    }
+    ASSERT_NE(ReadAll(crashed), before);
+    ASSERT_TRUE(QFile::remove(path) && QFile::rename(crashed, path));
+    ASSERT_TRUE(QFile::rename(crashed + "-journal", path + "-journal"));
+}
+
+// The live file's journal stays with it until the new file stands in its place: a rename that
+// fails (a folder in the live name's place) keeps it for the next open to roll back; over a file
+// a killed run left half written, the new file is whole and no old journal is left to replay.
+TEST_F(MaintenanceTest, TheLiveFilesJournalStaysWithItUntilTheNewFileIsInPlace) {
+    Seed();
+    const QString src = Bak("src.mdb"), folder = Bak("t.mdb");
+    BackupDatabase(db(), src);
+    db().Exec("delete from Wage_Info");
+    db().Close();
+    LeaveHalfTransaction(Live());
+    ASSERT_TRUE(QDir().mkpath(folder + "/inside"));
+    WriteAll(folder + "-journal", "the pages a killed run overwrote");
+    for (const QString& target : {folder, Live()}) {
+        SCOPED_TRACE(target.toStdString());
+        const bool renameFails = target == folder;
+        const QByteArray journal = ReadAll(target + "-journal");
+        if (renameFails)
+            EXPECT_THROW(ReplaceDatabaseFile(src, target), CopyError);
+        else
+            EXPECT_NO_THROW(ReplaceDatabaseFile(src, target));
+        EXPECT_EQ(ReadAll(target + "-journal"), renameFails ? journal : QByteArray());
+    }
+    db().Open(Live());
+    EXPECT_EQ(Count("select count(*) from Wage_Info"), 9);
+    EXPECT_EQ(Count("select count(*) from pragma_integrity_check where integrity_check = 'ok'"), 1);
+}
+
 TEST(DatabaseCopy, SameFileKnowsLinksAndSpellings) {
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("a.mdb"));
