@@ -141,22 +141,15 @@ SaveResult Save(AppContext& ctx, UnitFormHost& main, const UnitChoice& c, const 
         return SaveResult::Refused;
     }
 
-    // Another program may have saved the unit since the form opened: its change is overwritten
-    // only on Yes. No (the default) keeps the form open as typed; opened again, it shows the
-    // stored unit.
     std::optional<UnitRecord> seen = opened;
-    std::optional<UnitRecord> now = Load(ctx.db);
-    if (now != seen) {
-        if (!ctx.ui.AskYesNoDefaultNo(ChangedQuestion(now))) Abort();
-        seen = std::move(now);
-    } else if (seen) {
-        if (!ctx.ui.AskYesNo(QStringLiteral("是否要进行修改?"))) Abort();  // declined: state and row as they were
-    }
+    if (seen && !ctx.ui.AskYesNo(QStringLiteral("是否要进行修改?"))) Abort();  // declined: state and row as they were
+    // Another program may have saved the unit since the form opened, or while the question was
+    // open: its change is overwritten only on Yes. No (the default) keeps the form open as typed;
+    // opened again, the form shows the stored unit.
     const db::Params values{name, depNo, cls.DepTypeText(), cls.DepInfoText(), createMon};
     while (!Write(ctx.db, seen, values)) {
-        now = Load(ctx.db);
-        if (!ctx.ui.AskYesNoDefaultNo(ChangedQuestion(now))) Abort();
-        seen = std::move(now);
+        seen = Load(ctx.db);
+        if (!ctx.ui.AskYesNoDefaultNo(ChangedQuestion(seen))) Abort();
     }
     if (!seen) ctx.ui.Info(QStringLiteral("保存成功！"));
     // The unit type changes only once the row is written.
