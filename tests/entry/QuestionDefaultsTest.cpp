@@ -14,8 +14,6 @@
 #include "tests/support/RecordingMain.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -70,15 +68,6 @@ TEST(QuestionDefaults, EveryQuestionThatGivesWorkUpKeepsItOnItsDefault) {
          [](MonputEnv& env) {
              TFrm_mon f(env.ctx, Month(2));
              return ClosingKeepsTyped(f, 2, 2);
-         }},
-        {"输入的内容尚未保存",  // the single-person form closed by Esc over a name typed
-         [](MonputEnv& env) {
-             TFrm_perput f(env.ctx, nullptr, Month(2), PerputOpener::MonthList);
-             f.show();
-             QApplication::processEvents();
-             f.Edit1->setText(QStringLiteral("新人"));
-             QTest::keyClick(&f, Qt::Key_Escape);
-             return f.isVisible() && f.Edit1->text() == "新人";
          }},
         {"2月名册尚未保存，是否放弃修改",
          [](MonputEnv& env) {

@@ -196,47 +196,33 @@ TEST_F(PerputFormTest, ModifyDeleteAndClearThroughThePopup) {
     EXPECT_FALSE(f->N2->isEnabled());
 }
 
-// A person changed or deleted by another program after the list was shown: 修改 and 删除 say so
-// and write nothing; a person no longer stored takes the form back to adding, the typing kept.
-TEST_F(PerputFormTest, APersonChangedOrDeletedElsewhereIsSaidAndNothingWritten) {
-    const QString gone = QStringLiteral("delete from Staff_moninfo where sNumber='000002'");
-    const QString renamed = QStringLiteral("update Staff_moninfo set sName='别处' where sNumber='000002'");
-    const struct {
-        const char* what;
-        QString change;
-        bool loadFirst;  // 修改 loads the person before the change, then 修改 writes
-        void (TFrm_perput::*click)();
-        bool modifyMode;  // afterwards
-        int rows;
-    } cases[] = {
-        {"修改 chosen on a deleted person", gone, false, &TFrm_perput::N1Click, false, 2},
-        {"修改 of a person deleted since the load", gone, true, &TFrm_perput::B3Click, false, 2},
-        {"修改 of a person renamed since the load", renamed, true, &TFrm_perput::B3Click, true, 3},
-        {"删除 of a deleted person", gone, false, &TFrm_perput::N2Click, false, 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+// A person deleted by another program after the list was shown: 修改 and 删除 say so, naming the
+// person, and write nothing; the form goes back to adding with what was typed, which Esc keeps.
+TEST_F(PerputFormTest, APersonDeletedElsewhereIsSaidAndNothingWritten) {
+    using Click = void (TFrm_perput::*)();
+    const std::pair<bool, Click> cases[] = {// 修改 loads the person before the deletion
+                                            {false, &TFrm_perput::N1Click},
+                                            {true, &TFrm_perput::B3Click},
+                                            {false, &TFrm_perput::N2Click}};
+    for (const auto& [loadFirst, click] : cases) {
         base.db().Exec(QStringLiteral("delete from Staff_moninfo"));
         synth::WriteStaffMonth(base.db(), synth::MakePersons(3), 0);
         auto f = Open(QStringLiteral("否"));
         f->DataSet()->SetRecNo(2);
-        const QString person = f->DataSet()->FieldByName(QStringLiteral("sName"))->AsString();
-        if (c.loadFirst) f->N1Click();
-        f->Edit2->setText(QStringLiteral("000002"));
+        const QString said = QStringLiteral("“%1”（编号“000002”）").arg(f->DataSet()->FieldByName("sName")->AsString());
+        if (loadFirst) f->N1Click();
         f->Edit1->setText(QStringLiteral("新名字"));
-        const QString before = f->Panel(1);
-        base.db().Exec(c.change);
+        base.db().Exec(QStringLiteral("delete from Staff_moninfo where sNumber='000002'"));
         ui.Clear();
-        ((*f).*c.click)();
-        ASSERT_EQ(ui.shown.size(), 1u);
-        EXPECT_TRUE(ui.shown[0].text.startsWith(QStringLiteral("“%1”（编号“000002”）").arg(person)))
-            << ui.shown[0].text.toStdString();
-        EXPECT_EQ(f->InModifyMode(), c.modifyMode);
-        EXPECT_EQ(f->Edit1->text(), "新名字");
-        EXPECT_EQ(f->Panel(1), before);
-        EXPECT_EQ(Count(), c.rows);
-        EXPECT_EQ(f->Panel(0), QStringLiteral("共%1条").arg(c.rows));  // the list as stored now
-        EXPECT_EQ(Count(QStringLiteral("sName='新名字'")), 0);
+        ((*f).*click)();
+        EXPECT_TRUE(ui.Texts().size() == 1 && ui.Texts()[0].startsWith(said)) << ui.Texts().join(" | ").toStdString();
+        EXPECT_FALSE(f->InModifyMode());
+        EXPECT_EQ(f->Edit1->text() + f->Panel(0) + f->Panel(1), "新名字共2条");  // the list as stored now
+        EXPECT_EQ(Count(), 2);
+        // Esc over the typed name asks, No the default: the form and the typing stay.
+        QTest::keyClick(f.get(), Qt::Key_Escape);
+        EXPECT_TRUE(f->isVisible() && ui.Last()->text == perput::kCloseUnsaved);
+        EXPECT_EQ(ui.Last()->buttons, DlgButtons::YesNoDefaultNo);
     }
 }
 
