@@ -145,7 +145,8 @@ void TFrm_dep::SetRg3(int i) {
 }
 
 void TFrm_dep::FormShow() {
-    const std::optional<UnitRecord> r = unit::Load(ctx_.db);
+    opened_ = unit::Load(ctx_.db);
+    const std::optional<UnitRecord>& r = opened_;
     if (!r) return;  // the controls keep their defaults
     Edit1->setText(r->DepName);
     for (int i = 0; i < 9; ++i) Code[i]->setText(r->DepNo.mid(i, 1));
@@ -198,7 +199,7 @@ UnitChoice TFrm_dep::Choice() const {
 }
 
 void TFrm_dep::DClick() {
-    if (unit::Save(ctx_, main_, Choice()) == unit::SaveResult::Saved) accept();
+    if (unit::Save(ctx_, main_, Choice(), opened_) == unit::SaveResult::Saved) accept();
 }
 
 void TFrm_dep::RGClick() {

@@ -63,6 +63,7 @@ private:
     QButtonGroup* rg_ = nullptr;
     QButtonGroup* rg2_ = nullptr;
     QButtonGroup* rg3_ = nullptr;
+    std::optional<UnitRecord> opened_;  // the unit FormShow loaded; a save asks before replacing another
 };
 
 // Registers TFrm_dep with the main window's factory.

@@ -43,6 +43,34 @@ bool IsRequired(F f) { return std::find(std::begin(kRequired), std::end(kRequire
 
 }  // namespace
 
+namespace perput {
+
+QString ChangedText(const QString& name, const QString& number) {
+    return db::PersonWords(name, number) +
+           QStringLiteral(
+               "的数据在读入后已在库中改动（另一窗口或程序已保存），修改会覆盖这些改动。\n"
+               "本次没有修改任何内容。请在下面的名单中右击此人，选“修改”读入库中的数据，核对后再修改。");
+}
+
+QString GoneText(const QString& name, const QString& number) {
+    return db::PersonWords(name, number) +
+           QStringLiteral(
+               "在读入后已不在库中（已被删除，或名单已被重新保存），本次没有修改任何内容。\n"
+               "窗口回到增加状态，输入的内容仍然保留：可按“增加”保存为新的人员，或在名单中重新选择。");
+}
+
+QString GoneAtLoadText(const QString& name, const QString& number) {
+    return db::PersonWords(name, number) +
+           QStringLiteral("已不在库中（已被删除，或名单已被重新保存），无法修改。名单已重新显示。");
+}
+
+QString NotDeletedText(const QString& name, const QString& number) {
+    return db::PersonWords(name, number) +
+           QStringLiteral("已不在库中（已被删除，或名单已被重新保存），没有删除任何内容。名单已重新显示。");
+}
+
+}  // namespace perput
+
 PerputLogic::PerputLogic(db::Connection& db, const CodeLists& codes, UnitClass cls, Month month, IMainWindow* main)
     : db_(db), codes_(codes), main_(main), class_(cls), month_(month) {}
 
@@ -243,6 +271,8 @@ SaveResult PerputLogic::Write(const PersonInput& in, std::optional<long long> id
         if (!id) {
             table.Insert(rec);
             if (main_) main_->RefreshInitialDataMenus();
+        } else if (loaded_ && loaded_->id == *id) {
+            return Update(table, rec, *id);
         } else {
             // A row deleted meanwhile is not reported as modified.
             if (table.Update(*id, rec) != 1) throw db::Error(QStringLiteral("no such row"));
@@ -260,8 +290,35 @@ SaveResult PerputLogic::Write(const PersonInput& in, std::optional<long long> id
     return r;
 }
 
-std::optional<PersonInput> PerputLogic::Load(long long id) const {
-    const std::optional<StaffRecord> r = StaffTable(db_).Read(id);
+// The person loaded is written back only as long as the stored row is still the one loaded:
+// otherwise the form's fields, all of them as loaded but the few typed over, would put back
+// what another window or program corrected meanwhile. The save is refused rather than merged
+// field by field: two persons' changes merged could make a row that neither checked, stored
+// with sIsok '1' all the same.
+SaveResult PerputLogic::Update(StaffTable& table, const StaffRecord& rec, long long id) {
+    SaveResult r;
+    db::Transaction t(db_);
+    const std::optional<StaffRecord> now = table.Read(id);
+    if (!now || now->sMon != month_) {
+        r.kind = SaveResult::Gone;
+        r.message = perput::GoneText(loaded_->sName, loaded_->sNumber);
+        loaded_.reset();
+    } else if (*now != *loaded_) {
+        r.kind = SaveResult::Changed;
+        r.message = perput::ChangedText(loaded_->sName, loaded_->sNumber);
+    } else {
+        if (table.Update(id, rec) != 1) throw db::Error(QStringLiteral("no such row"));
+        t.Commit();
+        loaded_.reset();
+        return r;
+    }
+    r.dlgKind = kRefusedSaveKind;
+    return r;
+}
+
+std::optional<PersonInput> PerputLogic::Load(long long id) {
+    loaded_ = StaffTable(db_).Read(id);
+    const std::optional<StaffRecord>& r = loaded_;
     if (!r) return std::nullopt;
     PersonInput in;
     in[F::Name] = r->sName;

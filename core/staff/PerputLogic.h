@@ -7,6 +7,7 @@
 #include "core/base/UiService.h"
 #include "core/base/UnitClass.h"
 #include "core/db/ListQuery.h"
+#include "core/db/StaffTable.h"
 #include "core/staff/CodeLists.h"
 #include "core/staff/PerputOpener.h"
 
@@ -53,6 +54,7 @@ struct PersonInput {
     std::array<QString, kPerputFieldCount> text;
     QString& operator[](PerputField f) { return text[size_t(f)]; }
     const QString& operator[](PerputField f) const { return text[size_t(f)]; }
+    friend bool operator==(const PersonInput&, const PersonInput&) = default;
 };
 
 // Messages of the form.
@@ -63,6 +65,8 @@ inline const QString kModified = QStringLiteral("修改成功！");
 inline const QString kModifyFailed = QStringLiteral("异常出错，请核实。");
 inline const QString kAddFailed = QStringLiteral("增加失败，数据未保存：");
 inline const QString kConfirmClear = QStringLiteral("确认清空？清空将无法恢复！");
+// Asked before the form closes over fields typed and not stored: Yes closes, No (the default) stays.
+inline const QString kCloseUnsaved = QStringLiteral("输入的内容尚未保存。\n是否不保存，直接关闭？");
 inline const QString kRequiredBuilding = QStringLiteral(
     "姓名、姓名编号、出生年月、学历、性别、是否少数名族、是否党员、工作年限、岗位名称、\r\n"
     "用工身份、是否全日制、是否工程技术人员、是否一级建造师、现场施工人员以及本职工作与建筑施工有关为必填项，\r\n"
@@ -75,6 +79,16 @@ inline const QString kRequiredOther = QStringLiteral(
 inline constexpr int kFirstListYear = 1932, kLastListYear = 2003;
 inline constexpr int kFirstValidYear = 1932, kLastValidYear = 1993;
 inline constexpr int kYearIndexAfterAdd = 10, kYearIndexAfterModify = 9;
+
+// The refusals name the person as loaded or shown in the grid ("“张三”（编号“001”）").
+// 修改 refused: the person's stored row changed since it was loaded.
+QString ChangedText(const QString& name, const QString& number);
+// 修改 of a person no longer stored: the form goes back to adding, the typed fields kept.
+QString GoneText(const QString& name, const QString& number);
+// 修改 chosen on a grid row no longer stored.
+QString GoneAtLoadText(const QString& name, const QString& number);
+// 删除 of a grid row no longer stored.
+QString NotDeletedText(const QString& name, const QString& number);
 }  // namespace perput
 
 // What a field check found: the fields to paint red, those to paint normal, and a message.
@@ -88,7 +102,8 @@ struct FieldCheck {
 };
 
 struct SaveResult {
-    enum Kind { Saved, Invalid, Missing, Failed };
+    // Changed: the person's stored row is no longer what was loaded; Gone: it is no longer stored.
+    enum Kind { Saved, Invalid, Missing, Failed, Changed, Gone };
     Kind kind = Saved;
     std::vector<PerputField> invalid;  // Invalid: every field that fails its check
     QString message;                   // to show (empty when Saved)
@@ -125,10 +140,13 @@ public:
 
     // Adds the person to the list, sIsok '1'.
     SaveResult Add(const PersonInput& in);
-    // Rewrites the row `id` of the list (sGw is kept), sIsok '1'.
+    // Rewrites the row `id` of the list (sGw is kept), sIsok '1'. The row last loaded is written
+    // only while it is stored as it was loaded (Changed, Gone otherwise); a row not loaded
+    // through Load is written as given.
     SaveResult Modify(const PersonInput& in, long long id);
-    // The fields of row `id` of the list, as the form shows them; nothing when it is gone.
-    std::optional<PersonInput> Load(long long id) const;
+    // The fields of row `id` of the list, as the form shows them; nothing when it is gone. The
+    // row is kept as read, for Modify to check against.
+    std::optional<PersonInput> Load(long long id);
     // Deletes one row of the list; answers the rows deleted.
     int Delete(long long id);
     // Deletes the whole list; answers the rows deleted.
@@ -159,12 +177,14 @@ private:
     std::optional<int> CodeOf(PerputField f, const QString& text) const;
     bool InItems(PerputField f, const QString& text) const;
     SaveResult Write(const PersonInput& in, std::optional<long long> id);
+    SaveResult Update(StaffTable& table, const StaffRecord& rec, long long id);
 
     db::Connection& db_;
     const CodeLists& codes_;
     IMainWindow* main_;
     UnitClass class_;
     Month month_;
+    std::optional<StaffRecord> loaded_;  // the row Load read last
 };
 
 }  // namespace qm

@@ -50,16 +50,16 @@ QString NameProblem(const QString& name) {
     const QString t = name.trimmed();
     if (HasUnsafeChars(t))
         return QStringLiteral(
-                   "单位名称“%1”含有控制字符（制表符、换行等）或无效的字符，上报文件不能容纳。请改正后再保存。")
-            .arg(VisibleText(t));
+                   "单位名称%1含有控制字符（制表符、换行等）或无效的字符，上报文件不能容纳。请改正后再保存。")
+            .arg(QuotedText(t));
     gbk::Encoder gbk;
     std::string bytes;
     for (qsizetype i = 0; i < t.size(); ++i) {
         const qsizetype n = t[i].isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
         const QStringView c = QStringView(t).mid(i, n);
         if (!gbk.Encode(c, bytes))
-            return QStringLiteral("单位名称中的“%1”不是上报文件（GBK编码）能容纳的字，请改用其他写法后再保存。")
-                .arg(c.toString());
+            return QStringLiteral("单位名称中的%1不是上报文件（GBK编码）能容纳的字，请改用其他写法后再保存。")
+                .arg(QuotedText(c));
         i += n - 1;
     }
     if (int(bytes.size()) > kNameBytes)
@@ -83,7 +83,39 @@ std::optional<UnitRecord> Load(db::Connection& db) {
     return r;
 }
 
-SaveResult Save(AppContext& ctx, UnitFormHost& main, const UnitChoice& c) {
+QString ChangedQuestion(const std::optional<UnitRecord>& now) {
+    const QString stored =
+        now ? QStringLiteral("库中现为%1，组织机构代码%2").arg(QuotedText(now->DepName), QuotedText(now->DepNo))
+            : QStringLiteral("库中现已没有单位信息");
+    return QStringLiteral(
+               "单位信息在本窗口打开后已在库中改动（%1），保存会覆盖这些改动。\n是否仍用本窗口中的内容保存？")
+        .arg(stored);
+}
+
+namespace {
+
+// Writes the unit, provided the stored one is still `seen`, the unit the person agreed to
+// replace: a commit of another program while a question was open is never overwritten unseen.
+bool Write(db::Connection& db, const std::optional<UnitRecord>& seen, const db::Params& values) {
+    db::Transaction t(db);
+    if (Load(db) != seen) return false;
+    if (!seen) {
+        // First registration: the table holds this one row afterwards.
+        db.Exec(QStringLiteral("delete from Dep_Info"));
+        db.Exec(
+            QStringLiteral("insert into Dep_Info(DepName,DepNo,DepType,Depinfo,flag,CreateMon)values(?,?,?,?,'1',?)"),
+            values);
+    } else {
+        // Every row is rewritten: the table holds the one unit.
+        db.Exec(QStringLiteral("Update Dep_Info set DepName=?,DepNo=?,DepType=?,Depinfo=?,CreateMon=?"), values);
+    }
+    t.Commit();
+    return true;
+}
+
+}  // namespace
+
+SaveResult Save(AppContext& ctx, UnitFormHost& main, const UnitChoice& c, const std::optional<UnitRecord>& opened) {
     const UnitClass cls = ClassOf(c.rg, c.rg2, c.cb1Text);
     if (c.rg3 == 1 && c.dateIndex < 0) {
         ctx.ui.ConfirmYesOnly(QStringLiteral("请输入创办月份。"));
@@ -109,23 +141,17 @@ SaveResult Save(AppContext& ctx, UnitFormHost& main, const UnitChoice& c) {
         return SaveResult::Refused;
     }
 
-    db::Query q(ctx.db);
-    q.Open(QStringLiteral("select * from Dep_Info where flag='1'"));
-    if (q.Eof()) {
-        // First registration: the table holds this one row afterwards.
-        db::Transaction t(ctx.db);
-        ctx.db.Exec(QStringLiteral("delete from Dep_Info"));
-        ctx.db.Exec(
-            QStringLiteral("insert into Dep_Info(DepName,DepNo,DepType,Depinfo,flag,CreateMon)values(?,?,?,?,'1',?)"),
-            {name, depNo, cls.DepTypeText(), cls.DepInfoText(), createMon});
-        t.Commit();
-        ctx.ui.Info(QStringLiteral("保存成功！"));
-    } else {
-        if (!ctx.ui.AskYesNo(QStringLiteral("是否要进行修改?"))) Abort();  // declined: state and row as they were
-        // Every row is rewritten: the table holds the one unit.
-        ctx.db.Exec(QStringLiteral("Update Dep_Info set DepName=?,DepNo=?,DepType=?,Depinfo=?,CreateMon=?"),
-                    {name, depNo, cls.DepTypeText(), cls.DepInfoText(), createMon});
+    std::optional<UnitRecord> seen = opened;
+    if (seen && !ctx.ui.AskYesNo(QStringLiteral("是否要进行修改?"))) Abort();  // declined: state and row as they were
+    // Another program may have saved the unit since the form opened, or while the question was
+    // open: its change is overwritten only on Yes. No (the default) keeps the form open as typed;
+    // opened again, the form shows the stored unit.
+    const db::Params values{name, depNo, cls.DepTypeText(), cls.DepInfoText(), createMon};
+    while (!Write(ctx.db, seen, values)) {
+        seen = Load(ctx.db);
+        if (!ctx.ui.AskYesNoDefaultNo(ChangedQuestion(seen))) Abort();
     }
+    if (!seen) ctx.ui.Info(QStringLiteral("保存成功！"));
     // The unit type changes only once the row is written.
     main.UnitSaved(name, depNo, cls);
     main.UnitFormFinished(ClassTextOf(c.rg, c.rg2, c.cb1Text));

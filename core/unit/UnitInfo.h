@@ -42,6 +42,7 @@ struct UnitRecord {
     UnitClass DepClass;        // from DepType and DepInfo
     QString DepType, DepInfo;  // as stored
     FoundingMonth CreateMon;
+    friend bool operator==(const UnitRecord&, const UnitRecord&) = default;
 };
 
 namespace unit {
@@ -74,10 +75,15 @@ std::optional<UnitRecord> Load(db::Connection& db);
 
 enum class SaveResult { Saved, Refused };
 
-// The form's "确 定": validates, writes the row, updates the main window. Refused: the
-// message was shown, nothing written, the form stays open. A missing founding month or a
-// declined change stops silently (SilentAbort) with nothing changed.
-SaveResult Save(AppContext& ctx, UnitFormHost& main, const UnitChoice& choice);
+// Asked before the form's values replace a stored unit that is no longer the one the form
+// opened on (`now`: the unit stored now, none when there is none).
+QString ChangedQuestion(const std::optional<UnitRecord>& now);
+
+// The form's "确 定": validates, writes the row, updates the main window. `opened` is the unit
+// the form loaded as it opened (none: there was none). Refused: the message was shown, nothing
+// written, the form stays open. A missing founding month or a declined change stops silently
+// (SilentAbort) with nothing changed.
+SaveResult Save(AppContext& ctx, UnitFormHost& main, const UnitChoice& choice, const std::optional<UnitRecord>& opened);
 
 }  // namespace unit
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "entry/staff/PerputForm.h"
 
+#include "core/base/TextCheck.h"
 #include "core/base/UiService.h"
 #include "core/db/Db.h"
 #include "core/db/Errors.h"
@@ -360,6 +361,7 @@ void TFrm_perput::FormShow() {
 
     RefreshGrid();
     Edit1->setFocus();
+    typedFrom_ = Input();
 }
 
 void TFrm_perput::ShowList(const ListQuery& q) {
@@ -482,6 +484,7 @@ void TFrm_perput::ResetAfterSave(int yearIndex) {
     CByear->setCurrentIndex(yearIndex);
     // Every field passed its check to be saved.
     for (const auto& [f, w] : fields_) Paint(f, false);
+    typedFrom_ = Input();
 }
 
 void TFrm_perput::B1Click() {
@@ -505,18 +508,27 @@ void TFrm_perput::B3Click() {
     if (r.kind == SaveResult::Invalid) {
         for (F f : r.invalid) Paint(f, true);
     }
+    // A refusal over a stored change shows the list as it is stored now.
+    if (r.kind == SaveResult::Changed || r.kind == SaveResult::Gone) RefreshGrid();
+    // The person is no longer stored: what was typed stays, to be added or dropped.
+    if (r.kind == SaveResult::Gone) ToAddMode();
     if (!r.saved()) {
         ctx_.ui.MessageDlg(r.message, r.dlgKind, r.buttons);
         return;
     }
     ResetAfterSave(perput::kYearIndexAfterModify);
     SelectFirst(qrz);
+    typedFrom_ = Input();
+    ToAddMode();
+    RefreshGrid();
+    ctx_.ui.Info(perput::kModified);
+}
+
+void TFrm_perput::ToAddMode() {
     B1->show();
     B3->hide();
     modifyId_ = -1;
     Label9->clear();
-    RefreshGrid();
-    ctx_.ui.Info(perput::kModified);
 }
 
 void TFrm_perput::BitBtn3Click() {
@@ -526,28 +538,42 @@ void TFrm_perput::BitBtn3Click() {
     for (QComboBox* c : {D1, D2, D3, D4, D5, Mz, Dy, sf, qrz}) SelectFirst(c);
     Paint(F::Works, false);
     Paint(F::Work, false);
+    typedFrom_ = Input();
 }
 
 bool TFrm_perput::InModifyMode() const { return !B3->isHidden() && B1->isHidden(); }
 
 // ---------------------------------------------------------------- pop-up menu
 
+QString TFrm_perput::SelectedText(const char* column) const {
+    return ds_->FieldByName(QString::fromLatin1(column))->AsString();
+}
+
 void TFrm_perput::N1Click() {
     if (!logic_) return;
     const long long id = SelectedId();
     if (id < 0) return;
+    std::optional<PersonInput> in = logic_->Load(id);
+    if (!in) {
+        // Deleted since the list was shown: nothing is loaded (a person loaded before no longer
+        // is), so the form goes back to adding.
+        const QString gone = perput::GoneAtLoadText(SelectedText("sName"), SelectedText("sNumber"));
+        ToAddMode();
+        RefreshGrid();
+        ctx_.ui.Info(gone);
+        return;
+    }
     B3->show();
     B1->hide();
-    if (std::optional<PersonInput> in = logic_->Load(id)) {
-        SetInput(*in);
-        modifyId_ = id;
-        Label9->setText(QString::number(id));
-        // The name and number too: a mark left by a refused add is not the loaded person's.
-        for (F f : {F::Name, F::Number, F::Sex, F::Edu, F::Post, F::Grade, F::JGrade})
-            PaintCheck(logic_->CheckField(f, *in));
-        // The year check as on leaving the field: a stored age out of range is said at once.
-        FieldExit(F::Year);
-    }
+    SetInput(*in);
+    modifyId_ = id;
+    Label9->setText(QString::number(id));
+    typedFrom_ = Input();
+    // The name and number too: a mark left by a refused add is not the loaded person's.
+    for (F f : {F::Name, F::Number, F::Sex, F::Edu, F::Post, F::Grade, F::JGrade})
+        PaintCheck(logic_->CheckField(f, *in));
+    // The year check as on leaving the field: a stored age out of range is said at once.
+    FieldExit(F::Year);
     PageControl1->setCurrentIndex(0);
 }
 
@@ -556,10 +582,15 @@ void TFrm_perput::N2Click() {
     const long long id = SelectedId();
     if (id < 0) return;
     TField* f = DBG1->GetSelectedField();
-    const QString shown = f ? f->DisplayText() : ds_->FieldByName(QStringLiteral("sName"))->AsString();
-    logic_->Delete(id);
+    const QString shown = f ? f->DisplayText() : SelectedText("sName");
+    const QString name = SelectedText("sName"), number = SelectedText("sNumber");
+    const int deleted = logic_->Delete(id);
     RefreshGrid();
-    panel1_->setText(QStringLiteral(" ") + shown + QStringLiteral(" 删除成功！"));
+    if (deleted == 0) {
+        ctx_.ui.Info(perput::NotDeletedText(name, number));
+        return;
+    }
+    panel1_->setText(QStringLiteral(" ") + QuotedText(shown) + QStringLiteral(" 删除成功！"));
 }
 
 void TFrm_perput::N4Click() {
@@ -610,6 +641,13 @@ void TFrm_perput::TabSheet2Show() { PageControl1->setFixedHeight(80); }
 // ---------------------------------------------------------------- close
 
 void TFrm_perput::BitBtn4Click() { reject(); }
+
+void TFrm_perput::reject() {
+    // Every way of closing comes here (关闭, Esc, the close box): fields typed and not stored are
+    // given up only on Yes.
+    if (Input() != typedFrom_ && !ctx_.ui.AskYesNoDefaultNo(perput::kCloseUnsaved)) return;
+    QDialog::reject();
+}
 
 void TFrm_perput::done(int r) {
     // Every way of closing refreshes the opener, so a sheet never shows rows this form has

@@ -87,6 +87,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
+    void reject() override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -95,6 +96,8 @@ private:
     void PaintCheck(const FieldCheck& c);
     void ShowList(const ListQuery& q);
     void ResetAfterSave(int yearIndex);
+    void ToAddMode();
+    QString SelectedText(const char* column) const;  // a column of the grid's selected row
     void SelectFirst(QComboBox* c);
     long long SelectedId() const;
     void OnFocusChanged(QWidget* old, QWidget* now);
@@ -113,6 +116,7 @@ private:
     QLabel* panel1_ = nullptr;
     QLabel* Label9 = nullptr;  // the id of the row being modified
     long long modifyId_ = -1;
+    PersonInput typedFrom_;  // the fields as the form last set them: anything else was typed
     bool shown_ = false;
     bool closing_ = false;
 };

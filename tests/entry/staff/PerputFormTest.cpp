@@ -196,6 +196,36 @@ TEST_F(PerputFormTest, ModifyDeleteAndClearThroughThePopup) {
     EXPECT_FALSE(f->N2->isEnabled());
 }
 
+// A person deleted by another program after the list was shown: 修改 and 删除 say so, naming the
+// person, and write nothing; the form goes back to adding with what was typed, which Esc keeps.
+TEST_F(PerputFormTest, APersonDeletedElsewhereIsSaidAndNothingWritten) {
+    using Click = void (TFrm_perput::*)();
+    const std::pair<bool, Click> cases[] = {// 修改 loads the person before the deletion
+                                            {false, &TFrm_perput::N1Click},
+                                            {true, &TFrm_perput::B3Click},
+                                            {false, &TFrm_perput::N2Click}};
+    for (const auto& [loadFirst, click] : cases) {
+        base.db().Exec(QStringLiteral("delete from Staff_moninfo"));
+        synth::WriteStaffMonth(base.db(), synth::MakePersons(3), 0);
+        auto f = Open(QStringLiteral("否"));
+        f->DataSet()->SetRecNo(2);
+        const QString said = QStringLiteral("“%1”（编号“000002”）").arg(f->DataSet()->FieldByName("sName")->AsString());
+        if (loadFirst) f->N1Click();
+        f->Edit1->setText(QStringLiteral("新名字"));
+        base.db().Exec(QStringLiteral("delete from Staff_moninfo where sNumber='000002'"));
+        ui.Clear();
+        ((*f).*click)();
+        EXPECT_TRUE(ui.Texts().size() == 1 && ui.Texts()[0].startsWith(said)) << ui.Texts().join(" | ").toStdString();
+        EXPECT_FALSE(f->InModifyMode());
+        EXPECT_EQ(f->Edit1->text() + f->Panel(0) + f->Panel(1), "新名字共2条");  // the list as stored now
+        EXPECT_EQ(Count(), 2);
+        // Esc over the typed name asks, No the default: the form and the typing stay.
+        QTest::keyClick(f.get(), Qt::Key_Escape);
+        EXPECT_TRUE(f->isVisible() && ui.Last()->text == perput::kCloseUnsaved);
+        EXPECT_EQ(ui.Last()->buttons, DlgButtons::YesNoDefaultNo);
+    }
+}
+
 TEST_F(PerputFormTest, LoadingARowForModifyRunsTheYearCheckWithItsMessage) {
     synth::WriteStaffMonth(base.db(), synth::MakePersons(2), 0);
     base.db().Exec(QStringLiteral("update Staff_moninfo set sBirth='1995-04' where sNumber='000002'"));
