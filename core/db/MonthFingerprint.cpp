@@ -98,6 +98,29 @@ QString MonthNotLoaded::Message(const QString& what) const {
            QStringLiteral("请重新打开本表，核对后再修改、保存。");
 }
 
+RowNotLoaded::RowNotLoaded(Kind kind, QString person, int row)
+    : std::runtime_error("a row the list would write is no longer stored as it was read"),
+      kind_(kind),
+      person_(std::move(person)),
+      row_(row) {}
+
+QString RowNotLoaded::Question(const QString& what) const {
+    QString happened;
+    switch (kind_) {
+    case Kind::Changed:
+        happened = person_ + QStringLiteral("的数据在本表读入后已在库中改动，保存会覆盖别处所做的修改");
+        break;
+    case Kind::Removed: happened = person_ + QStringLiteral("在本表读入后已从库中删去"); break;
+    case Kind::StoredAgain:
+        happened = what + QStringLiteral("在本表读入后已在库中改动（已在别处重新保存），") + person_ +
+                   QStringLiteral("已不是本表读入的那一条记录");
+        break;
+    }
+    return happened + QStringLiteral(
+                          "。\n本次没有保存任何内容，库中的数据没有改变。\n"
+                          "是否放弃本表未保存的修改，重新显示库中的错误信息？");
+}
+
 namespace {
 
 // What differs first between the month as loaded and as it is now, in words.

@@ -97,6 +97,30 @@ private:
     QString change_;
 };
 
+// Why an error list wrote nothing: a row it would write back by id is no longer the row it read.
+// Such a list writes only the rows it changed, each over the stored row it read; another window
+// or program may have corrected that row meanwhile, and writing over it would undo that.
+class RowNotLoaded : public std::runtime_error {
+public:
+    enum class Kind {
+        Changed,     // the stored row was changed since the list read it
+        Removed,     // the row was deleted since
+        StoredAgain  // its month was stored anew since: the person stands on another row now
+    };
+    // `person` names the row as the list read it (PersonWords); `row` is its sheet row.
+    RowNotLoaded(Kind kind, QString person, int row);
+    Kind kind() const { return kind_; }
+    int Row() const { return row_; }
+    // The refusal for the list of `what` ("4月名单", "3月工资"), asking whether to give the list's
+    // unsaved edits up and show the stored rows again.
+    QString Question(const QString& what) const;
+
+private:
+    Kind kind_;
+    QString person_;
+    int row_;
+};
+
 // The check before month m is deleted, inside the save's transaction: throws MonthNotLoaded
 // unless the sheet holds every row it was given and month m holds exactly the rows it was loaded
 // from. The month is read again only when the database was written since the load.

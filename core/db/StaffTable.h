@@ -169,6 +169,8 @@ struct StaffRecord {
     std::optional<long long>& Code(StaffAttr a) { return code[size_t(a)]; }
     const StoredText& Text(StaffAttr a) const { return text[size_t(a)]; }
     const std::optional<long long>& Code(StaffAttr a) const { return code[size_t(a)]; }
+
+    // Every field alike, values by their kind (a whole number and a real differ).
     friend bool operator==(const StaffRecord&, const StaffRecord&) = default;
 };
 

@@ -87,8 +87,8 @@ int WageTable::MarkUnlisted(long long id) {
     return c_.Exec(QStringLiteral("update Wage_Info set sFlag='0' where id=?"), {id});
 }
 
-int WageTable::AcceptTotals(Month m) {
-    return c_.Exec(QStringLiteral("update Wage_Info set wFlag='1' where Smon=? and wFlag='0'"), {m});
+int WageTable::AcceptTotal(long long id) {
+    return c_.Exec(QStringLiteral("update Wage_Info set wFlag='1' where id=? and wFlag='0'"), {id});
 }
 
 int WageTable::DeleteMonth(Month m) { return c_.Exec(QStringLiteral("delete from Wage_Info where Smon=?"), {m}); }

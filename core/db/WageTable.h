@@ -24,6 +24,9 @@ struct WageRecord {
     QString sNumber, sName;
     db::Value sN1, sN2, sN3, sN4, sN5, sTotal;
     std::optional<QString> sFlag, wFlag;  // "1" passed, "0" failed; null when absent
+
+    // Every field alike, values by their kind (a whole number and a real differ).
+    friend bool operator==(const WageRecord&, const WageRecord&) = default;
 };
 
 // A row as the save of a whole month writes it: the number and name already UTF-8, made once
@@ -59,8 +62,8 @@ public:
     int Update(long long id, const WageRecord& r);
     // Marks row `id` as not matching the month's staff list (sFlag '0'), as a person twice in a month is.
     int MarkUnlisted(long long id);
-    // Accepts the out-of-range totals of a month: wFlag '0' becomes '1'.
-    int AcceptTotals(Month m);
+    // Accepts the out-of-range total of row `id`: a wFlag '0' becomes '1'.
+    int AcceptTotal(long long id);
     int DeleteMonth(Month m);
     int DeleteRow(long long id);
     int DeleteAll();

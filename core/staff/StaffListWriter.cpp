@@ -3,13 +3,17 @@
 #include "core/base/ByteIndex.h"
 #include "core/base/Progress.h"
 #include "core/base/RtlText.h"
+#include "core/base/TextCheck.h"
 #include "core/base/UiService.h"
 #include "core/db/NumberTwice.h"
 #include "core/sheet/SheetBook.h"
 #include "core/staff/StaffValues.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -20,21 +24,19 @@ QString SaveFailure::Message() const {
     if (row_ <= 0) return QStringLiteral("保存失败：%1\n已保存的数据没有改变。").arg(reason_);
     return QStringLiteral("保存失败：第%1行（%2）：%3\n已保存的数据没有改变。")
         .arg(StaffShownRow(row_))
-        .arg(name_, reason_);
+        .arg(QuotedText(name_), reason_);
 }
 
 QString WrongSaveReport::Note(const CellReader& cell) const {
     QStringList lines;
+    const auto who = [&](int r) { return QuotedText(CleanName(cell(r, 1))); };
     for (int r : noIdRows)
         lines << QStringLiteral("第%1行（%2）是在本表中插入的行，不在数据库中，未保存；请在原名册中添加。")
                      .arg(StaffShownRow(r))
-                     .arg(CleanName(cell(r, 1)));
-    for (const BadCell& b : badNumbers)
-        lines << BadCellMessage(b, CleanName(cell(b.row, 1))) + QStringLiteral("该行未保存。");
+                     .arg(who(r));
+    for (const BadCell& b : badNumbers) lines << BadCellMessage(b, who(b.row)) + QStringLiteral("该行未保存。");
     for (int r : notFound)
-        lines << QStringLiteral("第%1行（%2）在数据库中已不存在，未保存。")
-                     .arg(StaffShownRow(r))
-                     .arg(CleanName(cell(r, 1)));
+        lines << QStringLiteral("第%1行（%2）不是本表读入的行，未保存。").arg(StaffShownRow(r)).arg(who(r));
     return lines.join(u'\n');
 }
 
@@ -153,76 +155,104 @@ void StaffListWriter::Replace(const Rows& rows, db::MonthLoad& loaded, Progress*
     if (pb) pb->SetPosition(0);
 }
 
-// Refuses, before anything is written, a row that would carry a number another row of the month
-// carries once the rows are written: the stored rows keep their numbers except those the sheet
-// writes, which take the sheet's. Only rows that will be written count (an id of the month and
-// work years that are numbers); of two sheet rows with one id, the later is the one written.
-void StaffListWriter::RefuseNumberOfAnotherRow(const Rows& rows) const {
+// The rows to write, in sheet order: each sheet row with an id the list read is what that stored
+// row is to hold, a later row of one id over an earlier; a row that leaves its stored row as it
+// was read is nothing to write.
+std::vector<StaffListWriter::RowWrite> StaffListWriter::ChangedRows(const Rows& rows, const ReadStaffRows& read,
+                                                                    WrongSaveReport& rep) const {
     const CellReader& cell = rows.cell;
-    struct Stored {
-        QString number, name;
-    };
-    QHash<long long, Stored> stored;
-    StaffTable(c_).StepPeople(month_, [&](long long id, std::string_view number, std::string_view name) {
-        stored.insert(id, {RtlTrim(QString::fromUtf8(number.data(), qsizetype(number.size()))),
-                           QString::fromUtf8(name.data(), qsizetype(name.size()))});
-    });
-    const auto idOf = [&](int row) {
-        bool ok = false;
-        const long long id = RtlTrim(cell(row, kStaffIdCol)).toLongLong(&ok);
-        return ok ? id : -1;
-    };
-    QHash<long long, int> written;  // id -> the sheet row written to it
-    for (int row = rows.firstRow; row <= rows.lastRow; ++row)
-        if (const long long id = idOf(row); stored.contains(id) && staffvalue::WorkYears(cell(row, kWorksCol)) &&
-                                            staffvalue::WorkYears(cell(row, kWorkCol)))
-            written.insert(id, row);
-    QHash<QString, QString> holders;  // number -> the name that carries it
-    for (auto s = stored.cbegin(); s != stored.cend(); ++s)
-        if (!written.contains(s.key()) && !s->number.isEmpty() && !holders.contains(s->number))
-            holders.insert(s->number, s->name);
+    std::unordered_map<long long, std::optional<RowWrite>> last;
+    StaffRecord rec;
     for (int row = rows.firstRow; row <= rows.lastRow; ++row) {
-        if (written.value(idOf(row), -1) != row) continue;
-        const QString number = RtlTrim(cell(row, 2));
-        if (number.isEmpty()) continue;
-        if (const auto h = holders.constFind(number); h != holders.cend())
-            throw staffvalue::NumberTaken(
-                row, staffvalue::NumberTwiceText(CleanName(cell(row, 1)), number, h.value(), month_));
-        holders.insert(number, CleanName(cell(row, 1)));
+        bool idOk = false;
+        const long long id = RtlTrim(cell(row, kStaffIdCol)).toLongLong(&idOk);
+        if (!idOk) {
+            rep.noIdRows.push_back(row);
+            continue;
+        }
+        const auto was = read.find(id);
+        if (was == read.end()) {
+            rep.notFound.push_back(row);
+            continue;
+        }
+        if (const std::vector<BadCell> bad = FindNonNumericWorkYears(row, row, cell); !bad.empty()) {
+            rep.badNumbers.insert(rep.badNumbers.end(), bad.begin(), bad.end());
+            continue;
+        }
+        if (const std::optional<QString> bad = Convert(rows, row, rec)) throw SaveFailure(row, rec.sName, *bad);
+        // What the write leaves alone is compared as it was read.
+        rec.id = id;
+        rec.sMon = month_;
+        rec.sGw = was->second.sGw;
+        if (rec == was->second)
+            last[id].reset();
+        else
+            last[id] = RowWrite{row, id, rec};
+    }
+    std::vector<RowWrite> writes;
+    for (auto& [id, w] : last)
+        if (w) writes.push_back(std::move(*w));
+    std::sort(writes.begin(), writes.end(), [](const RowWrite& a, const RowWrite& b) { return a.row < b.row; });
+    return writes;
+}
+
+// Refuses the write of a row whose stored row is no longer the one the list read: writing over
+// it would undo what another window or program stored meanwhile.
+void StaffListWriter::RefuseRowsNotAsRead(StaffTable& table, const std::vector<RowWrite>& writes,
+                                          const ReadStaffRows& read) const {
+    using Kind = db::RowNotLoaded::Kind;
+    for (const RowWrite& w : writes) {
+        const StaffRecord& was = read.at(w.id);
+        const std::optional<StaffRecord> now = table.Read(w.id);
+        if (now && *now == was) continue;
+        const QString number = RtlTrim(was.sNumber);
+        // Gone, while the person stands on another row: the month was stored anew.
+        const Kind kind = now && now->sMon == month_                                ? Kind::Changed
+                          : !number.isEmpty() && table.NumberHolder(month_, number) ? Kind::StoredAgain
+                                                                                    : Kind::Removed;
+        throw db::RowNotLoaded(kind, db::PersonWords(was.sName, was.sNumber), w.row);
     }
 }
 
-WrongSaveReport StaffListWriter::Update(const Rows& rows) {
-    RefuseNumberOfAnotherRow(rows);
-    const CellReader& cell = rows.cell;
+// Refuses, before anything is written, a row that would carry a number another row of the month
+// carries once the rows are written: the stored rows keep their numbers except those written,
+// which take the sheet's.
+void StaffListWriter::RefuseNumberOfAnotherRow(StaffTable& table, const std::vector<RowWrite>& writes) const {
+    QSet<long long> written;
+    for (const RowWrite& w : writes) written.insert(w.id);
+    QHash<QString, QString> holders;  // number -> the name that carries it
+    table.StepPeople(month_, [&](long long id, std::string_view number, std::string_view name) {
+        const QString n = RtlTrim(QString::fromUtf8(number.data(), qsizetype(number.size())));
+        if (!written.contains(id) && !n.isEmpty() && !holders.contains(n))
+            holders.insert(n, QString::fromUtf8(name.data(), qsizetype(name.size())));
+    });
+    for (const RowWrite& w : writes) {
+        if (w.rec.sNumber.isEmpty()) continue;
+        if (const auto h = holders.constFind(w.rec.sNumber); h != holders.cend())
+            throw staffvalue::NumberTaken(w.row,
+                                          staffvalue::NumberTwiceText(w.rec.sName, w.rec.sNumber, h.value(), month_));
+        holders.insert(w.rec.sNumber, w.rec.sName);
+    }
+}
+
+WrongSaveReport StaffListWriter::Update(const Rows& rows, const ReadStaffRows& read) {
     WrongSaveReport rep;
-    int row = 0;
-    StaffRecord rec;
-    rec.sMon = month_;
+    const std::vector<RowWrite> writes = ChangedRows(rows, read, rep);
+    const RowWrite* at = nullptr;
     try {
         db::Transaction t(c_);
         StaffTable table(c_, columns_);
-        for (row = rows.firstRow; row <= rows.lastRow; ++row) {
-            bool idOk = false;
-            const long long id = RtlTrim(cell(row, kStaffIdCol)).toLongLong(&idOk);
-            if (!idOk) {
-                rep.noIdRows.push_back(row);
-                continue;
-            }
-            if (const std::vector<BadCell> bad = FindNonNumericWorkYears(row, row, cell); !bad.empty()) {
-                rep.badNumbers.insert(rep.badNumbers.end(), bad.begin(), bad.end());
-                continue;
-            }
-            if (const std::optional<QString> bad = Convert(rows, row, rec)) throw SaveFailure(row, rec.sName, *bad);
-            if (table.Update(id, rec) == 0)
-                rep.notFound.push_back(row);
-            else
-                ++rep.updated;
+        // Read inside the transaction: no other commit comes between these checks and the writes.
+        RefuseRowsNotAsRead(table, writes, read);
+        RefuseNumberOfAnotherRow(table, writes);
+        for (const RowWrite& w : writes) {
+            at = &w;
+            rep.updated += table.Update(w.id, w.rec);
         }
-        row = 0;
+        at = nullptr;
         t.Commit();
     } catch (const db::Error& e) {
-        throw SaveFailure(row, row > 0 ? QString(rec.sName) : QString(), e.Text());
+        throw SaveFailure(at ? at->row : 0, at ? at->rec.sName : QString(), e.Text());
     }
     return rep;
 }

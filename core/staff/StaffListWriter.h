@@ -1,10 +1,11 @@
 #pragma once
 // The one writer of the staff lists. The batch sheet's start-of-period list and a month's list
-// replace their month with the rows of their checked sheet; the staff error list writes its
-// corrected rows back to the stored rows they came from, by id. Every row is made a stored row
-// the same way: the name cleaned, the number trimmed, texts stored as typed and a blank one null
-// with its code, work years and codes as numbers; a row that holds something else is refused by
-// the column it names. Everything runs in one transaction: on any failure nothing is stored.
+// replace their month with the rows of their checked sheet; the staff error list writes the rows
+// it changed back to the stored rows they came from, by id, while those are as it read them.
+// Every row is made a stored row the same way: the name cleaned, the number trimmed, texts
+// stored as typed and a blank one null with its code, work years and codes as numbers; a row that
+// holds something else is refused by the column it names. Everything runs in one transaction: on
+// any failure nothing is stored.
 
 #include "core/base/Month.h"
 #include "core/base/UnitClass.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace qm {
@@ -47,10 +49,13 @@ struct WrongSaveReport {
     int updated = 0;                  // rows written
     std::vector<int> noIdRows;        // sheet rows without a stored id (inserted on the sheet): skipped
     std::vector<BadCell> badNumbers;  // work-year cells that are not numbers: their rows skipped
-    std::vector<int> notFound;        // rows whose id is not a row of this month: nothing written
+    std::vector<int> notFound;        // rows whose id is none the list read (another month's): skipped
     // A note for the person on the skipped rows, empty when none was skipped.
     QString Note(const CellReader& cell) const;
 };
+
+// The stored rows an error list read, by id: what its write-back compares the sheet with.
+using ReadStaffRows = std::unordered_map<long long, StaffRecord>;
 
 // Runs a sheet's `store` through the writer and, when it stored nothing, tells the person why and
 // makes the row concerned the sheet's current cell: the month changed since the sheet was loaded
@@ -79,18 +84,30 @@ public:
     // `loaded` was loaded from. After a save `loaded` is the month just stored.
     void Replace(const Rows& rows, db::MonthLoad& loaded, Progress* pb = nullptr);
 
-    // Writes each row back to the stored row of the month whose id its column kStaffIdCol holds.
-    // Rows without an id or with work years that are not numbers are skipped and reported. A row
-    // that would carry a number another row of the month carries once the rows are written is
-    // refused with staffvalue::NumberTaken before anything is written.
-    WrongSaveReport Update(const Rows& rows);
+    // Writes back the rows an error list changed, each to the stored row whose id its column
+    // kStaffIdCol holds, among the rows the list read (`read`): a row that would store what its
+    // stored row holds is not written, and of two sheet rows with one id the later counts. Rows
+    // without such an id or with work years that are not numbers are skipped and reported.
+    // Refused before anything is written: with db::RowNotLoaded when the stored row behind a row
+    // to be written is no longer the row read (another window or program wrote it meanwhile);
+    // with staffvalue::NumberTaken when a row would carry a number another row of the month
+    // carries once the rows are written.
+    WrongSaveReport Update(const Rows& rows, const ReadStaffRows& read);
 
 private:
+    // A row the error list changed: what its stored row `id` is to hold.
+    struct RowWrite {
+        int row;
+        long long id;
+        StaffRecord rec;
+    };
+    std::vector<RowWrite> ChangedRows(const Rows& rows, const ReadStaffRows& read, WrongSaveReport& rep) const;
+    void RefuseRowsNotAsRead(StaffTable& table, const std::vector<RowWrite>& writes, const ReadStaffRows& read) const;
     // The stored row of sheet row `row`, into `rec`; the reason when a cell is not what its
     // column stores.
     std::optional<QString> Convert(const Rows& rows, int row, StaffRecord& rec) const;
     void RefuseNumberOnTwoRows(const Rows& rows) const;
-    void RefuseNumberOfAnotherRow(const Rows& rows) const;
+    void RefuseNumberOfAnotherRow(StaffTable& table, const std::vector<RowWrite>& writes) const;
 
     db::Connection& c_;
     Month month_;

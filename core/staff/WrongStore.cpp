@@ -12,6 +12,7 @@ std::vector<WrongRow> LoadErrorRows(db::Connection& c, Month month, int mode) {
         w.texts = StaffTextsOf(r);
         for (size_t i = 0; i < w.codes.size(); ++i)
             if (r.code[i]) w.codes[i] = QString::number(*r.code[i]);
+        w.stored = r;
         rows.push_back(std::move(w));
     }
     return rows;

@@ -1,6 +1,6 @@
 #pragma once
 // The stored side of the staff error list: the rows of one list stored with errors (their
-// write-back by id is the staff list writer's).
+// write-back by id is the staff list writer's, the list's sheet work StaffErrorList's).
 
 #include "core/staff/MonputStore.h"
 
@@ -12,6 +12,7 @@ struct WrongRow {
     long long id = 0;
     StaffTexts texts;
     std::array<QString, kStaffLastCode - kStaffFirstCode + 1> codes;  // columns 25..37
+    StaffRecord stored;                                               // the row as read
 };
 
 // The stored rows of `month`: mode 0 those with sIsOk '0', 1 those with '1', any

@@ -3,6 +3,7 @@
 #include "core/db/WageTable.h"
 
 #include "core/base/RtlText.h"
+#include "core/base/TextCheck.h"
 #include "core/base/UiService.h"
 #include "core/db/Db.h"
 #include "core/sheet/SheetBook.h"
@@ -11,6 +12,9 @@
 #include "core/wage/WageSheet.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace qm {
 namespace {
@@ -45,6 +49,21 @@ std::optional<std::pair<const Pending*, QString>> NumberTwice(WageTable& table, 
     return std::nullopt;
 }
 
+// An amount as a write compares it with what was read: a whole amount is stored as an integer
+// whatever was bound.
+bool SameAmount(const db::Value& a, const db::Value& b) {
+    using K = db::Value::Kind;
+    if (a.IsNull() || b.IsNull() || a.kind() == K::Text || b.kind() == K::Text) return a == b;
+    return a.AsFloat() == b.AsFloat();
+}
+
+// Whether writing `rec` over the row as it was read changes it.
+bool Changes(const WageRecord& rec, const WageRecord& read) {
+    return rec.sNumber != read.sNumber || rec.sName != read.sName || rec.sFlag != read.sFlag ||
+           rec.wFlag != read.wFlag || !SameAmount(rec.sN1, read.sN1) || !SameAmount(rec.sN2, read.sN2) ||
+           !SameAmount(rec.sN3, read.sN3) || !SameAmount(rec.sN4, read.sN4) || !SameAmount(rec.sTotal, read.sTotal);
+}
+
 }  // namespace
 
 QString WageErrorCaption(qm::Month month) { return month.Text() + QStringLiteral("月未输入从业工资错误信息"); }
@@ -57,6 +76,8 @@ WageErrorList::WageErrorList(AppContext& ctx, TSheetBook& book, qm::Month month)
 int WageErrorList::Load() {
     const std::vector<WageRecord> rows = WageTable(ctx_.db).ReadFailed(month_);
     const WageRoster roster = WageRoster::Load(ctx_.db, month_);
+    read_.clear();
+    for (const WageRecord& rec : rows) read_.emplace(rec.id, rec);
     const WageLimits limits;
     book_.BeginUpdate();
     book_.ClearRange(kWageFirstRow, 1, book_.MaxRow(), kLastClearedCol, TSheetBook::ClearAll);
@@ -89,7 +110,9 @@ bool WageErrorList::Recheck() {
     const WageAudit audit(roster);
     // Every row is checked and painted first; only a sheet without a bad amount is written, all
     // rows in one transaction, so a refusal or a failure leaves the stored month as it was.
-    std::vector<Pending> pending;
+    // What each stored row is to hold comes from the last sheet row of its id; none when that
+    // row leaves it as it was read.
+    std::unordered_map<long long, std::optional<Pending>> last;
     QStringList notStored;  // rows typed into the list: no stored row to update
     for (int r = kWageFirstRow; r <= book_.MaxRow() && !book_.GetCellText(r, wagecol::Name).isEmpty(); ++r) {
         WageLine line;
@@ -120,10 +143,13 @@ bool WageErrorList::Recheck() {
         // number was cleared is still updated (flagged), so its corrected amounts are not dropped.
         bool idOk = false;
         const qint64 id = RtlTrim(book_.GetCellText(r, wagecol::Id)).toLongLong(&idOk);
-        if (!idOk) {
-            notStored << QStringLiteral("第%1行（%2）是在本表中插入的行，不在数据库中，未保存；请在工资表中添加。")
+        const auto was = idOk ? read_.find(id) : read_.end();
+        if (was == read_.end()) {
+            notStored << (idOk ? QStringLiteral("第%1行（%2）不是本表读入的行，未保存。")
+                               : QStringLiteral(
+                                     "第%1行（%2）是在本表中插入的行，不在数据库中，未保存；请在工资表中添加。"))
                              .arg(WageShownRow(r))
-                             .arg(c.name);
+                             .arg(QuotedText(c.name));
             continue;
         }
         // An emptied amount becomes null, so the stored amounts always add up to sTotal.
@@ -138,13 +164,26 @@ bool WageErrorList::Recheck() {
         rec.sTotal = c.total;
         rec.wFlag = c.WFlagText();
         rec.sFlag = c.SFlagText();
-        pending.push_back({r, id, rec});
+        if (Changes(rec, was->second))
+            last[id] = Pending{r, id, rec};
+        else
+            last[id].reset();
     }
+    std::vector<Pending> pending;
+    for (auto& [id, p] : last)
+        if (p) pending.push_back(std::move(*p));
+    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.row < b.row; });
+    std::vector<RowOnSheet> rows;
+    for (const Pending& p : pending) rows.emplace_back(p.row, p.id);
+
     int at = 0;
     int changed = 0;
     try {
         db::Transaction tx(ctx_.db);
         WageTable table(ctx_.db);
+        // First whether the rows are still as read: a month stored anew elsewhere holds every
+        // number again, on rows this list never read.
+        RefuseRowsNotAsRead(table, rows);
         // One number on two rows of the month would count its wages twice: refused, naming both.
         if (const auto twice = NumberTwice(table, month_, pending)) {
             book_.GoTo(twice->first->row, wagecol::Number);
@@ -158,6 +197,9 @@ bool WageErrorList::Recheck() {
         }
         at = 0;
         tx.Commit();
+    } catch (const db::RowNotLoaded& e) {
+        TellNotAsRead(e);
+        return false;
     } catch (const db::Error& e) {
         // A failing commit belongs to no one row.
         TellWage(ctx_.ui, at > 0 ? WageRowFailedMessage(at, e.Text())
@@ -170,19 +212,76 @@ bool WageErrorList::Recheck() {
     return true;
 }
 
-void WageErrorList::Accept() {
-    if (WageTable(ctx_.db).AcceptTotals(month_) > 0) stored_ = true;
+void WageErrorList::RefuseRowsNotAsRead(WageTable& table, const std::vector<RowOnSheet>& rows) const {
+    if (rows.empty()) return;
+    std::unordered_map<long long, WageRecord> now;
+    for (WageRecord& r : table.ReadMonth(month_)) now.emplace(r.id, std::move(r));
+    using Kind = db::RowNotLoaded::Kind;
+    for (const auto& [row, id] : rows) {
+        const WageRecord& was = read_.at(id);
+        const auto it = now.find(id);
+        if (it != now.end() && it->second == was) continue;
+        Kind kind = it != now.end() ? Kind::Changed : Kind::Removed;
+        // Gone, while the person stands on another row: the month was stored anew.
+        const QString number = RtlTrim(was.sNumber);
+        if (kind == Kind::Removed && !number.isEmpty() &&
+            std::any_of(now.begin(), now.end(), [&](const auto& n) { return RtlTrim(n.second.sNumber) == number; }))
+            kind = Kind::StoredAgain;
+        throw db::RowNotLoaded(kind, db::PersonWords(was.sName, was.sNumber), row);
+    }
+}
+
+void WageErrorList::TellNotAsRead(const db::RowNotLoaded& e) {
+    book_.GoTo(e.Row(), wagecol::Number);
+    // Yes gives the typed corrections up: No is the default.
+    if (ctx_.ui.AskYesNoDefaultNo(e.Question(month_.Text() + QStringLiteral("月工资")), kRefusedSaveKind)) Load();
+}
+
+bool WageErrorList::Accept() {
+    // Only the totals the list shows, as it read them: one stored meanwhile is not accepted unseen.
+    std::vector<RowOnSheet> shown;
+    QSet<long long> seen;
+    for (int r = kWageFirstRow; r <= book_.MaxRow(); ++r) {
+        bool ok = false;
+        const qint64 id = RtlTrim(book_.GetCellText(r, wagecol::Id)).toLongLong(&ok);
+        if (!ok || seen.contains(id)) continue;
+        seen.insert(id);
+        if (const auto was = read_.find(id); was != read_.end() && was->second.wFlag == QLatin1String("0"))
+            shown.emplace_back(r, id);
+    }
+    int accepted = 0;
+    try {
+        db::Transaction tx(ctx_.db);
+        WageTable table(ctx_.db);
+        RefuseRowsNotAsRead(table, shown);
+        for (const auto& [row, id] : shown) accepted += table.AcceptTotal(id);
+        tx.Commit();
+    } catch (const db::RowNotLoaded& e) {
+        TellNotAsRead(e);
+        return false;
+    }
+    if (accepted > 0) stored_ = true;
     book_.ClearRange(kWageFirstRow, wagecol::Total, book_.MaxRow(), wagecol::Total, TSheetBook::ClearFormats);
     Load();
     TellWage(ctx_.ui, QStringLiteral("工资审核性错误确认成功！"));
+    return true;
 }
 
 void WageErrorList::DeleteRow(int row) {
     if (row < 2) return;
     bool ok = false;
     const qint64 id = RtlTrim(book_.GetCellText(row, wagecol::Id)).toLongLong(&ok);
-    if (!ok) return;
-    if (WageTable(ctx_.db).DeleteRow(id) > 0) stored_ = true;
+    if (!ok || !read_.contains(id)) return;
+    try {
+        db::Transaction tx(ctx_.db);
+        WageTable table(ctx_.db);
+        RefuseRowsNotAsRead(table, {{row, id}});
+        if (table.DeleteRow(id) > 0) stored_ = true;
+        tx.Commit();
+    } catch (const db::RowNotLoaded& e) {
+        TellNotAsRead(e);
+        return;
+    }
     Load();
 }
 

@@ -1,11 +1,18 @@
 #pragma once
 // The wage error list's work on its sheet model and the database, without widgets: list the
-// month's failing wage rows, re-check and update them row by row, accept the month's
-// out-of-range totals, delete a row, and export the listed people to a workbook.
+// month's failing wage rows, re-check them and update the rows it changed, accept the
+// out-of-range totals it shows, delete a row, and export the listed people to a workbook. It
+// writes a row only while the stored row is still as the list read it, so that a correction
+// stored meanwhile by another window or program is never undone.
 
 #include "core/base/AppContext.h"
+#include "core/db/WageTable.h"
 
 #include <QString>
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace qm {
 
@@ -22,20 +29,26 @@ public:
 
     qm::Month Month() const { return month_; }
 
-    // Lists the month's rows with sFlag or wFlag "0", ordered by id, with their marks.
-    // Answers the number of rows (0: nothing left to correct).
+    // Lists the month's rows with sFlag or wFlag "0", ordered by id, with their marks; each is
+    // kept as read. Answers the number of rows (0: nothing left to correct).
     int Load();
 
-    // Re-checks every listed row and updates it by its id, all rows in one transaction. A row
-    // with a bad amount stops the run before anything is written, and a row the database
-    // refuses rolls back every row; either is told by its row, and the sheet keeps its edits.
-    // After a full run the list is reloaded. Answers whether it ran through.
+    // Re-checks every listed row and updates, by its id and all in one transaction, each row the
+    // check or the person changed. A row with a bad amount stops the run before anything is
+    // written, and a row the database refuses rolls back every row; either is told by its row,
+    // and the sheet keeps its edits. A row to be written whose stored row was changed or deleted
+    // since the load refuses the whole run, naming the person; the person may give the edits up
+    // and see the stored rows again (No, the default, keeps them). After a full run the list is
+    // reloaded. Answers whether it ran through.
     bool Recheck();
 
-    // Accepts every out-of-range total of the month (wFlag "1"), then reloads.
-    void Accept();
+    // Accepts the out-of-range totals of the rows the list shows (wFlag "1"), refused as the
+    // re-check is when one of them changed since the load; then reloads. Answers whether it
+    // ran through.
+    bool Accept();
 
-    // Deletes the stored row behind a sheet row (no row id, e.g. the header: nothing), then reloads.
+    // Deletes the stored row behind a sheet row (no row read, e.g. the header: nothing), refused
+    // as the re-check is when it changed since the load; then reloads.
     void DeleteRow(int row);
 
     // Writes the listed numbers and names to ERROR/<m>月错误名单.xlsx and opens the folder.
@@ -47,11 +60,20 @@ public:
     bool Stored() const { return stored_; }
 
 private:
+    // A sheet row and the stored row, by id, it writes to.
+    using RowOnSheet = std::pair<int, long long>;
+    // Inside a write's transaction: throws db::RowNotLoaded for the first of the rows whose
+    // stored row is no longer the one read.
+    void RefuseRowsNotAsRead(WageTable& table, const std::vector<RowOnSheet>& rows) const;
+    // Tells why nothing was written and offers to show the stored rows again.
+    void TellNotAsRead(const db::RowNotLoaded& e);
+
     AppContext& ctx_;
     TSheetBook& book_;
     qm::Month month_;
     int count_ = 0;
     bool stored_ = false;
+    std::unordered_map<long long, WageRecord> read_;  // the listed rows as read, by id
 };
 
 }  // namespace qm

@@ -5,9 +5,7 @@
 #include "core/db/Errors.h"
 #include "core/sheet/SheetTemplate.h"
 #include "core/staff/CodeLists.h"
-#include "core/staff/StaffListWriter.h"
 #include "core/staff/StaffRowRules.h"
-#include "core/staff/StaffValues.h"
 #include "core/staff/WrongStore.h"
 #include "entry/EntrySheet.h"
 #include "entry/staff/MonputCellEditors.h"
@@ -27,7 +25,8 @@
 
 namespace qm {
 
-TFrm_wrong::TFrm_wrong(AppContext& ctx, Month month, QWidget* parent) : QDialog(parent), ctx_(ctx), month_(month) {
+TFrm_wrong::TFrm_wrong(AppContext& ctx, Month month, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), list_(ctx, book_, ProgramCodeLists(), month) {
     setObjectName(QStringLiteral("Frm_wrong"));
     setModal(true);
     resize(1105, 600);
@@ -84,12 +83,6 @@ void TFrm_wrong::Run(const std::function<void()>& handler) { Guarded(ctx_.ui, ha
 
 QString TFrm_wrong::StatusText() const { return sb_->text(); }
 
-int TFrm_wrong::LastDataRow() const {
-    int r = 3;
-    while (r <= book_.MaxRow() && !book_.GetCellText(r, 1).isEmpty()) ++r;
-    return r - 1;
-}
-
 void TFrm_wrong::FormShow() {
     ctx_.pb.SetPosition(0);
     LoadErrorList(0);
@@ -108,27 +101,13 @@ void TFrm_wrong::FormShow() {
 
 void TFrm_wrong::LoadErrorList(int mode) {
     ctx_.pb.SetPosition(0);
-    book_.BeginUpdate();
-    // The id and code columns go too, so no row keeps an id it does not belong to.
-    book_.ClearRange(3, 1, book_.MaxRow(), kStaffIdCol, TSheetBook::ClearAll);
-    book_.EndUpdate();
-    const std::vector<WrongRow> rows = LoadErrorRows(ctx_.db, month_, mode);
-    sb_->setText(QStringLiteral(" 共有 %1 条记录！").arg(rows.size()));
-    if (mode == 0 && rows.empty()) {
+    const int n = list_.Load(mode);
+    sb_->setText(QStringLiteral(" 共有 %1 条记录！").arg(n));
+    if (mode == 0 && n == 0) {
         ctx_.ui.Info(QStringLiteral("无错误信息。"));
         BitBtn5Click();
         return;
     }
-    book_.BeginUpdate();
-    int r = 3;
-    for (const WrongRow& w : rows) {
-        for (int c = 1; c <= kStaffTextCols; ++c) book_.SetCellText(r, c, w.texts[size_t(c - 1)]);
-        for (int c = kStaffFirstCode; c <= kStaffLastCode; ++c)
-            book_.SetCellText(r, c, w.codes[size_t(c - kStaffFirstCode)]);
-        book_.SetCellText(r, kStaffIdCol, QString::number(w.id));
-        ++r;
-    }
-    book_.EndUpdate();
     const UnitLabels u = ReadUnitLabels(ctx_.db);
     Label2->setText(QStringLiteral("单位名称：") + u.depName + QStringLiteral(" "));
     Label3->setText(QStringLiteral("单位法人代码：") + u.depNo + QStringLiteral(" "));
@@ -149,15 +128,9 @@ void TFrm_wrong::FormActivate() {
 }
 
 void TFrm_wrong::RecheckRows(bool numberFirst) {
-    StaffRowRules rules(book_, ProgramCodeLists(), StaffForm::ErrorList, ctx_.state.DepClass);
-    book_.BeginUpdate();
     // 显示错误 re-checks without the number test (the batch sheet's load re-check is that
     // pass: no number test, and CheckGwy belongs to the batch sheet alone).
-    rules.CheckRows(numberFirst ? StaffPass::Activation : StaffPass::LoadRecheck);
-    book_.SetSelection(3, 1, book_.MaxRow(), 20);
-    book_.SetFont(QStringLiteral("fnt"), 8);
-    book_.SetSelection(3, 1, 3, 1);
-    book_.EndUpdate();
+    list_.Check(numberFirst ? StaffPass::Activation : StaffPass::LoadRecheck);
 }
 
 void TFrm_wrong::InitCmBox() {
@@ -176,53 +149,14 @@ void TFrm_wrong::BitBtn2Click() {
     editors_->HideAll();
     view_->CommitPendingEdit();
     book_.SetSelection(1, 1, 1, 1);
-    if (book_.GetCellText(3, 1).isEmpty()) {
-        ctx_.ui.Info(QStringLiteral("第一行没有数据。"));
-        Abort();
+    switch (list_.Save()) {
+    case StaffErrorList::SaveResult::Empty: Abort();
+    case StaffErrorList::SaveResult::Stored:
+    case StaffErrorList::SaveResult::Reload: BitBtn1Click(); break;
+    case StaffErrorList::SaveResult::Skipped:
+    case StaffErrorList::SaveResult::Refused:
+    case StaffErrorList::SaveResult::Failed: break;
     }
-    const int last = LastDataRow();
-    ctx_.pb.SetPosition(0);
-    StaffRowRules rules(book_, ProgramCodeLists(), StaffForm::ErrorList, ctx_.state.DepClass);
-    std::vector<QString> flags;
-    book_.BeginUpdate();
-    rules.BeginRun();
-    for (int r = 3; r <= last; ++r) {
-        // Names are saved without blanks here too: the wage audit compares them.
-        rules.ClearSpace(r);
-        rules.CheckRow(r, StaffPass::Save);
-        flags.push_back(rules.RowFlag());
-    }
-    book_.EndUpdate();
-    const CellReader cell = [this](int r, int c) { return book_.GetCellText(r, c); };
-    WrongSaveReport rep;
-    try {
-        // Every column of the row, whatever the unit's class: the list shows them all.
-        rep = StaffListWriter(ctx_.db, month_, StaffColumns::All).Update({3, last, cell, flags});
-    } catch (const staffvalue::NumberTaken& e) {
-        ctx_.pb.SetPosition(0);
-        view_->GoToCell(e.Row(), 2);
-        ctx_.ui.RefuseSave(e.Text());
-        return;
-    } catch (const SaveFailure& f) {
-        ctx_.pb.SetPosition(0);
-        if (f.row() > 0) view_->GoToCell(f.row(), 1);
-        ctx_.ui.MessageDlg(f.Message(), DlgKind::Error, DlgButtons::Ok);
-        return;
-    }
-    ctx_.pb.SetPosition(100);
-    ctx_.pb.SetPosition(0);
-    if (ctx_.main) ctx_.main->RefreshInitialDataMenus();
-    const QString note = rep.Note(cell);
-    if (!note.isEmpty()) {
-        // The skipped rows keep what the person typed: no reload over them.
-        for (const BadCell& b : rep.badNumbers) {
-            book_.SetSelection(b.row, b.col, b.row, b.col);
-            book_.SetPattern(TSheetBook::kMarkPattern, 200, 255);
-        }
-        ctx_.ui.MessageDlg(note, DlgKind::Warning, DlgButtons::Ok);
-        return;
-    }
-    BitBtn1Click();
 }
 
 void TFrm_wrong::BitBtn5Click() {

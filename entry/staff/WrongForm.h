@@ -1,7 +1,7 @@
 #pragma once
 // The staff error list (TFrm_wrong): the rows of one staff list stored with errors, shown
-// with their failing cells marked, corrected in place and written back row by row by id.
-// It works on the list of the month it is made for.
+// with their failing cells marked, corrected in place and written back by id (StaffErrorList,
+// which this window only shows and drives). It works on the list of the month it is made for.
 //
 // Openers create it through the factory as IWrongForm:
 //   auto f = ctx.forms->CreateAs<IWrongForm>("TFrm_wrong", {month});
@@ -12,6 +12,7 @@
 #include "core/app/FormFactory.h"
 #include "core/base/AppContext.h"
 #include "core/sheet/SheetBook.h"
+#include "core/staff/StaffErrorList.h"
 
 #include <QDialog>
 
@@ -83,11 +84,10 @@ private:
     void Finish();
     void Run(const std::function<void()>& handler);
     void RecheckRows(bool numberFirst);
-    int LastDataRow() const;
 
     AppContext& ctx_;
-    Month month_;
     TSheetBook book_;
+    StaffErrorList list_;
     SheetView* view_ = nullptr;
     std::unique_ptr<MonputCellEditors> editors_;
     QLabel* sb_ = nullptr;

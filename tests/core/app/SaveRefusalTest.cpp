@@ -1,10 +1,13 @@
 // The three sheets that replace a stored month (the batch sheet, a month's list, the wage sheet)
 // keep the person's work alike: a save never replaces a month changed since the load or with a
 // sheet that lost rows, rows below an empty name are left out only when the person says so, and
-// a refused save always leaves a way out that works.
+// a refused save always leaves a way out that works. The error lists, which write rows back by
+// id, never write over a row another program stored after their read.
 #include "core/db/StaffTable.h"
 #include "core/db/WageTable.h"
 #include "core/staff/MonputSheet.h"
+#include "core/staff/StaffErrorList.h"
+#include "core/wage/WageErrorList.h"
 #include "core/wage/WageSheet.h"
 #include "tests/entry/staff/AllputTestSupport.h"
 
@@ -188,6 +191,151 @@ TEST_F(SaveRefusal, ARefusedSaveLeavesAWayOutThatWorks) {
         s.book->SetCellText(s.firstRow, s.nameCol, QStringLiteral("改名"));
         EXPECT_TRUE(s.save());
         EXPECT_EQ(Stored(s), QStringLiteral("改名,人2,人3,别处"));
+    }
+}
+
+// A writer that reads stored rows and writes some of them back by id: 人1..人4 (numbers 1..4) are
+// stored, 人1 and 人2 in error, and the writer changes 人1's row alone. Another program commits
+// between the writer's read and its write.
+class SecondWriter : public SaveRefusal {
+protected:
+    struct Writer {
+        const char* what;
+        QString noun;     // its rows as its refusals name them
+        Sheet rows;       // the month and table it writes
+        const char* row;  // a stored row as the writer may change it
+        std::function<void()> load, edit;
+        std::function<bool()> save;  // answers whether it wrote
+        const char* written;         // 人1's column the write sets, and its value
+        QString value;
+    };
+    void StoreErrors(const Writer& w) {
+        db::Transaction t(db());  // one commit, not one a statement
+        Store(w.rows);
+        // The list's checks leave the stored rows as they are: codes given, flags as they fail.
+        db().Exec(
+            QStringLiteral("update Staff_moninfo set sSex=1, sEducation=3, "
+                           "sIsok=case when sName in ('人1', '人2') then '0' else '1' end"));
+        db().Exec(QStringLiteral("update Wage_Info set sTotal=sN1"));
+        db().Exec(QStringLiteral("update Wage_Info set sN1=200000, sTotal=200000, wFlag='0' where sName='人1'"));
+        db().Exec(QStringLiteral("update Wage_Info set sNumber='X2', sFlag='0' where sName='人2'"));
+        t.Commit();
+    }
+    // The rows of the writer's month but 人1's, as a writer may change them.
+    QString Others(const Writer& w) {
+        return Scalar(QStringLiteral("select group_concat(%2, ',') from (select * from %1 where sMon=? and "
+                                     "sNumber<>'1' order by id)")
+                          .arg(w.rows.table, QLatin1String(w.row)),
+                      {w.rows.month});
+    }
+    QString Written(const Writer& w) {
+        return Scalar(QStringLiteral("select %2 from %1 where sMon=? and sNumber='1'")
+                          .arg(w.rows.table, QLatin1String(w.written)),
+                      {w.rows.month});
+    }
+    static int RowOf(TSheetBook& book, int first, int col, const QString& text) {
+        for (int r = first; !book.GetCellText(r, col).isEmpty(); ++r)
+            if (book.GetCellText(r, col) == text) return r;
+        return 0;
+    }
+
+    TSheetBook staffErrorBook, wageErrorBook;
+    StaffErrorList staffErrors{ctx, staffErrorBook, codes, Month(2)};
+    WageErrorList wageErrors{ctx, wageErrorBook, Month(3)};
+    std::vector<Writer> writers;
+
+    void SetUp() override {
+        SaveRefusal::SetUp();
+        ApplySheetTemplate(staffErrorBook, QStringLiteral("staffwrong"));
+        ApplySheetTemplate(wageErrorBook, QStringLiteral("wagewrong"));
+        const auto rowsOf = [](const char* table, int month) {
+            Sheet s{};
+            s.table = QString::fromLatin1(table);
+            s.month = month;
+            return s;
+        };
+        const Sheet staffRows = rowsOf("Staff_moninfo", 2), wageRows = rowsOf("Wage_Info", 3);
+        const char* staffRow = "id||sName||sNumber||sIsok||sSex||sEducation";
+        const char* wageRow = "id||sName||sNumber||sN1||sTotal||sFlag||wFlag";
+        const auto staffSave = [this] {
+            const auto r = staffErrors.Save();
+            // As the list's window does: the list is shown again after a save, or when the
+            // person gave the edits up.
+            if (r == StaffErrorList::SaveResult::Stored || r == StaffErrorList::SaveResult::Reload) staffErrors.Load();
+            return r == StaffErrorList::SaveResult::Stored;
+        };
+        const auto staffEdit = [this] {
+            if (const int r = RowOf(staffErrorBook, kStaffFirstRow, 2, QStringLiteral("1")))
+                staffErrorBook.SetCellText(r, 1, QStringLiteral("改名"));
+        };
+        const auto wageEdit = [this] {
+            if (const int r = RowOf(wageErrorBook, kWageFirstRow, 1, QStringLiteral("1")))
+                wageErrorBook.SetCellText(r, wagecol::N1, QStringLiteral("3000"));
+        };
+        writers = {
+            {"staff error list", QStringLiteral("2月名单"), staffRows, staffRow, [this] { staffErrors.Load(); },
+             staffEdit, staffSave, "sName", QStringLiteral("改名")},
+            {"wage error list", QStringLiteral("3月工资"), wageRows, wageRow, [this] { wageErrors.Load(); }, wageEdit,
+             [this] { return wageErrors.Recheck(); }, "sN1||wFlag", QStringLiteral("30001")},
+            {"wage error list's 确认", QStringLiteral("3月工资"), wageRows, wageRow, [this] { wageErrors.Load(); },
+             [] {}, [this] { return wageErrors.Accept(); }, "wFlag", QStringLiteral("1")},
+        };
+    }
+};
+
+TEST_F(SecondWriter, ACommitBetweenTheReadAndTheWriteIsNeverWrittenOver) {
+    using Kind = db::RowNotLoaded::Kind;
+    const struct {
+        const char* what;
+        const char* sql;  // another program's commit
+        std::optional<Kind> refused;
+        const char* wageSql = nullptr;  // its commit to the wages, when another
+    } cases[] = {
+        {"人1 corrected", "update %1 set sName='别处' where sMon=? and sName='人1'", Kind::Changed},
+        {"人1 deleted", "delete from %1 where sMon=? and sName='人1'", Kind::Removed},
+        // The wage sheet or a month's list saved elsewhere: every row stored anew, under new ids.
+        {"the month stored anew", "update %1 set id=id+100 where sMon=?", Kind::StoredAgain},
+        {"a listed row the writer leaves alone corrected", "update %1 set sName='别处' where sMon=? and sName='人2'",
+         std::nullopt},
+        {"a row the list does not show corrected", "update %1 set sName='别处' where sMon=? and sName='人3'",
+         std::nullopt},
+        {"a row in error added", "insert into %1 (sMon, sName, sNumber, sIsok) values (?, '新人', 'N1', '0')",
+         std::nullopt,
+         "insert into %1 (sMon, sName, sNumber, sN1, sTotal, sFlag, wFlag) values (?, '新人', 'N1', 1, 1, '1', '0')"},
+    };
+    for (const Writer& w : writers) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(w.what) + ": " + c.what);
+            StoreErrors(w);
+            w.load();
+            w.edit();
+            Change(w.rows, c.wageSql && w.rows.table == QLatin1String("Wage_Info") ? c.wageSql : c.sql);
+            const QString others = Others(w), before = Scalar(QStringLiteral("select group_concat(%1, ',') from %2")
+                                                                  .arg(QLatin1String(w.row), w.rows.table));
+            ui.Clear();
+            EXPECT_EQ(w.save(), !c.refused);
+            EXPECT_FALSE(db().InTransaction());
+            EXPECT_EQ(Others(w), others);  // what the other program stored stands
+            if (!c.refused) {
+                EXPECT_EQ(Written(w), w.value);
+                continue;
+            }
+            const ShownBox told = ui.shown.empty() ? ShownBox{} : ui.shown.front();
+            EXPECT_EQ(told.text, db::RowNotLoaded(*c.refused, db::PersonWords("人1", "1"), 0).Question(w.noun));
+            EXPECT_EQ(told.buttons, DlgButtons::YesNoDefaultNo);
+            EXPECT_EQ(
+                Scalar(QStringLiteral("select group_concat(%1, ',') from %2").arg(QLatin1String(w.row), w.rows.table)),
+                before);
+            // The way out: the edits given up, the stored rows shown again, and the change made
+            // again over them is stored.
+            ui.answers = {DlgAnswer::Yes};
+            EXPECT_FALSE(w.save());
+            w.edit();
+            EXPECT_TRUE(w.save());
+            if (c.refused != Kind::Removed) {
+                EXPECT_EQ(Written(w), w.value);
+            }
+        }
     }
 }
 

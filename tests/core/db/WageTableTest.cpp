@@ -37,8 +37,9 @@ TEST(WageTable, InsertCorrectAcceptAndDeleteTheRowsOfOneMonth) {
             QStringLiteral("select Smon||'|'||(sN2 is null)||'|'||sTotal||'|'||wFlag from Wage_Info where id=?"), {id}),
         QStringLiteral("3|1|3000|1"));  // the month stays
 
-    EXPECT_EQ(t.AcceptTotals(Month(4)), 1);
-    EXPECT_EQ(t.AcceptTotals(Month(4)), 0);
+    const long long four = base.Scalar(QStringLiteral("select id from Wage_Info where Smon=4")).toLongLong();
+    EXPECT_EQ(t.AcceptTotal(four), 1);
+    EXPECT_EQ(t.AcceptTotal(four), 0);
     EXPECT_EQ(t.DeleteMonth(Month(12)), 0);
     EXPECT_EQ(t.DeleteRow(id), 1);
     EXPECT_EQ(t.DeleteAll(), 1);

@@ -232,7 +232,7 @@ TEST(MonputStore, AnInjectedFailureOnTheFifthInsertRollsBackAndNamesTheRow) {
     } catch (const SaveFailure& f) {
         EXPECT_EQ(f.row(), 7);
         EXPECT_EQ(f.name(), "第五");
-        EXPECT_TRUE(f.Message().contains("第5行（第五）")) << f.Message().toStdString();
+        EXPECT_TRUE(f.Message().contains("第5行（“第五”）")) << f.Message().toStdString();
         EXPECT_TRUE(f.Message().contains("disk full"));
     }
     EXPECT_EQ(tb.Scalar("select group_concat(id||sName, ',') from Staff_moninfo where sMon=5"), before);

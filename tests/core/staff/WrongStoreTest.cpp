@@ -18,10 +18,13 @@ struct Grid : test::CellGrid {
     }
 };
 
-// The error list's write-back: every column of each row, by its id.
+// The error list's write-back: every column of each row, by its id, over the month's error rows as
+// read now.
 WrongSaveReport WriteBack(test::TempBase& tb, Month month, int first, int last, const CellReader& cell,
                           const std::vector<QString>& flags) {
-    return StaffListWriter(tb.db(), month, StaffColumns::All).Update({first, last, cell, flags});
+    ReadStaffRows read;
+    for (const WrongRow& w : LoadErrorRows(tb.db(), month)) read.emplace(w.id, w.stored);
+    return StaffListWriter(tb.db(), month, StaffColumns::All).Update({first, last, cell, flags}, read);
 }
 
 // Without a number given, each row gets one of its own.
@@ -106,8 +109,8 @@ TEST(WrongStore, RowsWithoutIdOrWithBadWorkYearsAreSkippedWithANote) {
     EXPECT_EQ(tb.Scalar("select sIsok from Staff_moninfo where id=?", {b}), "1");
     EXPECT_EQ(tb.Scalar("select count(*) from Staff_moninfo"), "2");  // nothing inserted
     const QString note = rep.Note(g.Reader());
-    EXPECT_TRUE(note.contains("第2行（新人）")) << note.toStdString();
-    EXPECT_TRUE(note.contains("第1行（甲）的“参加工作年限”不是数字")) << note.toStdString();
+    EXPECT_TRUE(note.contains("第2行（“新人”）")) << note.toStdString();
+    EXPECT_TRUE(note.contains("第1行（“甲”）的“参加工作年限”不是数字")) << note.toStdString();
 }
 
 TEST(WrongStore, ADatabaseFailureRollsEveryRowBack) {

@@ -103,7 +103,7 @@ TEST(MonputForm, AFailedSaveNamesTheRowAndKeepsTheStoredMonth) {
     w->B3Click();
     EXPECT_EQ(env.Col("id||sName", 5), before);
     ASSERT_EQ(env.ui.shown.size(), 1u);
-    EXPECT_TRUE(env.ui.Texts()[0].contains("第5行（坏人）")) << env.ui.Texts()[0].toStdString();
+    EXPECT_TRUE(env.ui.Texts()[0].contains("第5行（“坏人”）")) << env.ui.Texts()[0].toStdString();
     EXPECT_TRUE(env.ui.Texts()[0].contains("injected"));
     EXPECT_TRUE(w->Dirty());  // the sheet still holds what was not stored
 }

@@ -1,0 +1,53 @@
+#pragma once
+// The staff error list's work on its sheet model and the database, without widgets: list the
+// rows of one staff list stored with errors, check them, and write back the rows the list
+// changed, each over the stored row it came from and only while that row is still as the list
+// read it, so that a correction stored meanwhile by another window or program is never undone.
+// TFrm_wrong keeps the widgets and forwards its buttons here.
+
+#include "core/base/AppContext.h"
+#include "core/staff/StaffListWriter.h"
+#include "core/staff/StaffRowRules.h"
+
+namespace qm {
+
+struct CodeLists;
+class TSheetBook;
+
+class StaffErrorList {
+public:
+    StaffErrorList(AppContext& ctx, TSheetBook& book, const CodeLists& codes, Month month);
+
+    // Clears the rows and shows the list's stored rows (mode 0 those with errors, 1 those that
+    // passed, any other every row) with their codes and ids, in id order; each is kept as read,
+    // for the save. Answers the count.
+    int Load(int mode = 0);
+
+    // The checks of every row down to the first empty name, in the list's font.
+    void Check(StaffPass pass);
+
+    enum class SaveResult {
+        Empty,    // no first row: told, nothing stored
+        Stored,   // the rows the list changed are stored: the list is to be shown again
+        Skipped,  // stored, but rows were skipped: told, and they stay as typed
+        Refused,  // nothing stored: told, the sheet keeps its edits
+        Reload,   // nothing stored, and the person gave the edits up: the list is to be shown again
+        Failed    // the database refused a row: told, nothing stored
+    };
+    // Checks every row, then writes back in one transaction the rows the list changed. A row
+    // whose stored row was changed or deleted since the load refuses the whole save, naming the
+    // person, and the person may give the edits up to see the stored rows again (No, the
+    // default, keeps them).
+    SaveResult Save();
+
+private:
+    int LastRow() const;
+
+    AppContext& ctx_;
+    TSheetBook& book_;
+    const CodeLists& codes_;
+    Month month_;
+    ReadStaffRows read_;
+};
+
+}  // namespace qm

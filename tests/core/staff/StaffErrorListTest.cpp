@@ -1,0 +1,40 @@
+// The staff error list's work without widgets, on a real database: its save of the rows in error.
+#include "core/sheet/SheetTemplate.h"
+#include "core/staff/StaffErrorList.h"
+#include "tests/entry/staff/MonputTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using test::MonputEnv;
+
+TEST(StaffErrorList, InsertedRowsAndBadWorkYearsAreSkippedWithANoteAndKeptOnTheSheet) {
+    MonputEnv env("否", "4");
+    const long long a = env.Store(4, "错一", "1", "0", "大专");
+    const long long b2 = env.Store(4, "错二", "2", "0", "大专");
+    TSheetBook b;
+    ApplySheetTemplate(b, QStringLiteral("staffwrong"));
+    StaffErrorList list(env.ctx, b, ProgramCodeLists(), Month(4));
+    list.Load();
+    b.InsertRows(4, 1);  // a row inserted between the two: it has no id
+    MonputEnv::Type(b, 4, MonputEnv::ValidTexts("新来的", "9"));
+    b.SetCellText(3, 9, "大学本科");
+    b.SetCellText(3, 8, "两年");
+    b.SetCellText(5, 9, "大学本科");
+    env.ui.Clear();
+    EXPECT_EQ(list.Save(), StaffErrorList::SaveResult::Skipped);
+    ASSERT_EQ(env.ui.Texts().size(), 1);
+    const QString note = env.ui.Texts()[0];
+    EXPECT_TRUE(note.contains("第2行（“新来的”）")) << note.toStdString();
+    EXPECT_TRUE(note.contains("第1行（“错一”）的“其中本岗位年限”不是数字")) << note.toStdString();
+    EXPECT_EQ(env.tb.Scalar("select sIsok from Staff_moninfo where id=?", {a}), "0");
+    EXPECT_EQ(env.tb.Scalar("select sIsok from Staff_moninfo where id=?", {b2}), "1");
+    EXPECT_EQ(env.tb.Scalar("select count(*) from Staff_moninfo"), "2");
+    EXPECT_EQ(b.GetCellText(3, 8), "两年");  // the person's typing stays to be corrected
+    EXPECT_TRUE(b.IsMarked(3, 8));
+}
+
+}  // namespace
+}  // namespace qm
