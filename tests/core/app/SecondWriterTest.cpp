@@ -8,9 +8,9 @@
 namespace qm::test {
 namespace {
 
-using SecondWriter = AllputFixture;
+using OneRecordWriter = AllputFixture;  // the single person and the unit, beside the lists' table
 
-TEST_F(SecondWriter, NoWriterUndoesAStoredChangeItDidNotSee) {
+TEST_F(OneRecordWriter, NoWriterUndoesAStoredChangeItDidNotSee) {
     MainCommands host(ctx);
     PerputLogic list(db(), codes, state.DepClass, Month(2), &main);
     PersonInput typed;
