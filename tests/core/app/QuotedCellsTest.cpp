@@ -7,9 +7,11 @@
 #include "core/report/AvgPay.h"
 #include "core/report/Fmt.h"
 #include "core/report/PaymentList.h"
+#include "core/report/RangeChoice.h"
 #include "core/report/Upload.h"
 #include "core/staff/MonputStore.h"
 #include "core/staff/StaffValues.h"
+#include "core/unit/Gates.h"
 #include "core/wage/WageSheet.h"
 #include "tests/core/db/NumberedDataSet.h"
 #include "tests/entry/staff/AllputTestSupport.h"
@@ -83,6 +85,24 @@ TEST_F(QuotedCells, EveryMessageShowsTheStartOfAHostileCellReadableAndStaysShort
          }},
         {"register upload, a number", [&] { return RegisterRefusal({"sNumber"}, hostile); }},
         {"register upload, work years", [&] { return RegisterRefusal({"sWorks"}, hostile); }},
+        {"summaries' gate, months stored as text",
+         [&] {
+             db().Exec(
+                 QStringLiteral("insert into Staff_moninfo (sMon, sName, sNumber, sIsok) values (?, '甲', '1', '0')"),
+                 {hostile});
+             const QString text = Gates(db(), state, ui).StaffErrorMonthList();
+             db().Exec(QStringLiteral("delete from Staff_moninfo"));
+             return text;
+         }},
+        {"range chooser, months stored as text",  // as many as there are: a year's are named
+         [&] {
+             for (int i = 0; i < 20; ++i)
+                 db().Exec(QStringLiteral("insert into Wage_Info (Smon, sNumber, sFlag) values (?, ?, '0')"),
+                           {hostile + QString::number(i), QString::number(i)});
+             report::RangeChoice(db(), ui, report::RangeChoice::Twin::BA).CheckMonthErrors();
+             db().Exec(QStringLiteral("delete from Wage_Info"));
+             return ui.Texts().value(0);
+         }},
         {"upload, the unit code", [&] { return Uploaded(upload::Kind::StaffRegister, hostile); }},
         {"summary upload, the unit name",
          [&] {
