@@ -1,5 +1,7 @@
 #include "core/base/TextCheck.h"
 
+#include <algorithm>
+
 namespace qm {
 
 bool IsControlChar(char16_t u) { return u < 0x20 || (u >= 0x7F && u <= 0x9F); }
@@ -43,14 +45,16 @@ QString VisibleText(QStringView text) {
     return out;
 }
 
-QString QuotedText(QStringView text) {
-    QString shown = VisibleText(text);
-    if (shown.size() > kQuotedChars) {
+QString QuotedText(QStringView text, QStringView open, QStringView close, qsizetype cutAfter) {
+    cutAfter = std::max(cutAfter, kQuotedChars);
+    // Every character shows as one or more: a text is read no further than the cut.
+    QString shown = VisibleText(text.left(cutAfter + 1));
+    if (shown.size() > cutAfter) {
         // Not between the two halves of a pair.
-        const qsizetype cut = shown[kQuotedChars - 1].isHighSurrogate() ? kQuotedChars - 1 : kQuotedChars;
+        const qsizetype cut = shown[cutAfter - 1].isHighSurrogate() ? cutAfter - 1 : cutAfter;
         shown = shown.left(cut) + QStringLiteral("…");
     }
-    return QStringLiteral("“%1”").arg(shown);
+    return open.toString() + shown + close.toString();
 }
 
 }  // namespace qm

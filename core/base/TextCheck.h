@@ -20,8 +20,12 @@ bool HasLoneSurrogate(QStringView text);
 QString VisibleText(QStringView text);
 // A stored text as a message names it: between quotes, so that an empty or blank one shows as
 // such, as VisibleText shows it, and cut after kQuotedChars characters ("…"): a message names a
-// person or a value, it does not dump a cell.
+// person or a value, it does not dump a cell. A message whose own words already frame the text
+// ("第2行（乙）", "[1001]", or nothing after a colon) passes its own marks instead; one that says
+// a text is too long for a field of n bytes passes n, so that all the field could hold shows
+// (the cut comes never before kQuotedChars).
 inline constexpr qsizetype kQuotedChars = 24;
-QString QuotedText(QStringView text);
+QString QuotedText(QStringView text, QStringView open = u"“", QStringView close = u"”",
+                   qsizetype cutAfter = kQuotedChars);
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 #include "core/db/DataSet.h"
 
 #include "core/base/FloatText.h"
+#include "core/base/TextCheck.h"
 
 #include <QRegularExpression>
 
@@ -106,7 +107,7 @@ void TField::SetAsString(const QString& v) {
     case ftInteger: {
         bool ok = false;
         const long long n = v.trimmed().toLongLong(&ok);
-        if (!ok) throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(v));
+        if (!ok) throw EDatabaseError(QStringLiteral("%1 is not a valid integer value").arg(QuotedText(v, u"'", u"'")));
         return SetValue(db::Value(n));
     }
     case ftFloat:
@@ -114,7 +115,8 @@ void TField::SetAsString(const QString& v) {
         bool ok = false;
         const double d = v.trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(d))
-            throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(v));
+            throw EDatabaseError(
+                QStringLiteral("%1 is not a valid floating point value").arg(QuotedText(v, u"'", u"'")));
         return SetValue(db::Value(d));
     }
     default: return SetValue(db::Value(v));

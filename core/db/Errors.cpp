@@ -2,6 +2,7 @@
 // described), and how a handler shows the exception that stopped it.
 #include "core/db/Errors.h"
 
+#include "core/base/TextCheck.h"
 #include "core/base/UiService.h"
 #include "core/db/Db.h"
 #include "core/db/Raw.h"
@@ -106,7 +107,8 @@ QString Error::Describe(int code, const QString& engineText) {
 }
 
 Error LoneSurrogateError(const QString& shown) {
-    return Error(QStringLiteral("“%1”含有无效的字符（不成对的代理项），不能存入数据库。").arg(shown));
+    // Already readable; quoted again only to be cut.
+    return Error(QStringLiteral("%1含有无效的字符（不成对的代理项），不能存入数据库。").arg(QuotedText(shown)));
 }
 
 Error CountError(int needed, size_t given) {

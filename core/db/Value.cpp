@@ -94,7 +94,7 @@ long long Value::AsInteger() const {
         if (ok) return v;
         double d = t.toDouble(&ok);
         if (ok) return std::llround(d);
-        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text_));
+        throw Error(QStringLiteral("%1 is not a valid integer value").arg(QuotedText(text_, u"'", u"'")));
     }
     }
     return 0;
@@ -109,7 +109,7 @@ double Value::AsFloat() const {
         bool ok = false;
         double d = text_.trimmed().toDouble(&ok);
         if (ok) return d;
-        throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(text_));
+        throw Error(QStringLiteral("%1 is not a valid floating point value").arg(QuotedText(text_, u"'", u"'")));
     }
     }
     return 0;

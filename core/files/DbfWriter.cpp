@@ -25,13 +25,8 @@ void PutU32(std::string& s, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + std::size_t(i)] = char((v >> (8 * i)) & 0xFF);
 }
 
-QString Shown(const db::Value& v) { return v.AsString(); }
-
-}  // namespace
-
-QString VisibleText(const QString& text) { return qm::VisibleText(text); }
-
-namespace {
+// A value as an error names it: cut, controls visible, between quotes.
+QString Shown(const db::Value& v) { return QuotedText(v.AsString()); }
 
 // The shortest decimal text of a number with exactly `decimals` places, or empty when the
 // number holds more places than that (it would be changed by writing it).
@@ -87,17 +82,19 @@ void Writer::FormatNumber(const db::Value& v, const FieldDef& f, char* dst) cons
             if (t.isEmpty()) return;  // a blank text is a missing number
             auto r = std::from_chars(t.constData(), t.constData() + t.size(), x);
             if (r.ec != std::errc() || r.ptr != t.constData() + t.size())
-                throw Error(QStringLiteral("“%1”不是数字，不能写入数字字段 %2").arg(Shown(v), f.name));
+                throw Error(QStringLiteral("%1不是数字，不能写入数字字段 %2").arg(Shown(v), f.name));
         }
-        if (!std::isfinite(x)) throw Error(QStringLiteral("“%1”不是数字，不能写入数字字段 %2").arg(Shown(v), f.name));
+        if (!std::isfinite(x)) throw Error(QStringLiteral("%1不是数字，不能写入数字字段 %2").arg(Shown(v), f.name));
         text = Fixed(x, f.decimals);
         if (text.empty())
-            throw Error(QStringLiteral("数值“%1”的小数位多于字段 %2 的 %3 位").arg(Shown(v), f.name).arg(f.decimals));
+            throw Error(QStringLiteral("数值%1的小数位多于字段 %2 的 %3 位")
+                            .arg(Shown(v), f.name, QString::number(f.decimals)));
         break;
     }
     }
     if (int(text.size()) > f.width)
-        throw Error(QStringLiteral("数值“%1”超出字段 %2 的宽度（%3 位）").arg(Shown(v), f.name).arg(f.width));
+        throw Error(
+            QStringLiteral("数值%1超出字段 %2 的宽度（%3 位）").arg(Shown(v), f.name, QString::number(f.width)));
     std::memcpy(dst + (std::size_t(f.width) - text.size()), text.data(), text.size());
 }
 
@@ -108,8 +105,8 @@ void Writer::FormatText(const db::Value& v, const FieldDef& f, char* dst) {
     // A control byte would break the record for every reader of the file; a lone surrogate
     // half would come out as "?".
     if (HasUnsafeChars(text))
-        throw Error(QStringLiteral("“%1”含有控制字符（制表符、换行等）或无效的字符，不能写入字段 %2")
-                        .arg(VisibleText(text), f.name));
+        throw Error(QStringLiteral("%1含有控制字符（制表符、换行等）或无效的字符，不能写入字段 %2")
+                        .arg(QuotedText(text), f.name));
     // Plain ASCII (numbers, dates) is its own GBK: copied as it stands, without a conversion
     // or a look-up.
     bool ascii = true;
@@ -120,9 +117,8 @@ void Writer::FormatText(const db::Value& v, const FieldDef& f, char* dst) {
         }
     if (ascii) {
         if (text.size() > f.width)
-            throw Error(QStringLiteral("“%1”超出字段 %2 的宽度（%3 字节，一个汉字占两个字节），不能截断")
-                            .arg(text, f.name)
-                            .arg(f.width));
+            throw Error(QStringLiteral("%1超出字段 %2 的宽度（%3 字节，一个汉字占两个字节），不能截断")
+                            .arg(QuotedText(text, u"“", u"”", f.width), f.name, QString::number(f.width)));
         for (QChar ch : text) *dst++ = char(ch.unicode());
         return;
     }
@@ -134,7 +130,7 @@ void Writer::FormatText(const db::Value& v, const FieldDef& f, char* dst) {
     } else {
         scratch_.clear();
         if (!gbk_.Encode(text, scratch_))
-            throw Error(QStringLiteral("“%1”含有 GBK 无法表示的字符，不能写入字段 %2").arg(text, f.name));
+            throw Error(QStringLiteral("%1含有 GBK 无法表示的字符，不能写入字段 %2").arg(QuotedText(text), f.name));
         if (cache_.size() < kGbkCacheEntries)
             bytes = &*cache_.insert(text, scratch_);
         else
@@ -142,9 +138,8 @@ void Writer::FormatText(const db::Value& v, const FieldDef& f, char* dst) {
     }
     // No text is cut: one longer than its field is an error naming it.
     if (bytes->size() > std::size_t(f.width))
-        throw Error(QStringLiteral("“%1”超出字段 %2 的宽度（%3 字节，一个汉字占两个字节），不能截断")
-                        .arg(text, f.name)
-                        .arg(f.width));
+        throw Error(QStringLiteral("%1超出字段 %2 的宽度（%3 字节，一个汉字占两个字节），不能截断")
+                        .arg(QuotedText(text, u"“", u"”", f.width), f.name, QString::number(f.width)));
     std::memcpy(dst, bytes->data(), bytes->size());
 }
 

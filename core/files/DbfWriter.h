@@ -43,9 +43,6 @@ struct FieldDef {
     bool exact = false;  // 'C' only: marks an identifier such as the staff number
 };
 
-// A text as a person can read it in a message: control characters as \t, \n, \x1B ...
-QString VisibleText(const QString& text);
-
 inline constexpr std::uint8_t kVersion = 0x03;
 inline constexpr std::uint8_t kLanguageGbk = 0x4D;
 // How many texts other than plain ASCII a writer keeps converted; later ones are converted

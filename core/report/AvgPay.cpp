@@ -1,5 +1,6 @@
 #include "core/report/AvgPay.h"
 
+#include "core/base/TextCheck.h"
 #include "core/report/Fmt.h"
 
 namespace qm::report {
@@ -26,7 +27,7 @@ QString AveragePay(PayRule rule, const QString& wageCell, const QString& headcou
         // The wage cell's decimal as written, over the headcount, rounded once.
         const std::optional<Money> w =
             wageCell.trimmed().isEmpty() ? std::optional<Money>(Money()) : Money::FromText(wageCell);
-        if (!w) throw FormatError(QStringLiteral("“%1”不是数字").arg(wageCell));
+        if (!w) throw FormatError(QStringLiteral("%1不是数字").arg(QuotedText(wageCell)));
         return FmtQuotient(w->TenThousandths(), Money::Units(h) * Money::kScale, rule == PayRule::Quotient ? 0 : 2);
     }
     }

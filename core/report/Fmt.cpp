@@ -1,5 +1,7 @@
 #include "core/report/Fmt.h"
 
+#include "core/base/TextCheck.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -79,7 +81,7 @@ long long CellInt(const QString& text) {
     if (t.isEmpty()) return 0;
     bool ok = false;
     const long long v = t.toLongLong(&ok);
-    if (!ok) throw FormatError(QStringLiteral("“%1”不是整数").arg(text));
+    if (!ok) throw FormatError(QStringLiteral("%1不是整数").arg(QuotedText(text)));
     return v;
 }
 
@@ -88,7 +90,7 @@ double CellNumber(const QString& text) {
     if (t.isEmpty()) return 0;
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) throw FormatError(QStringLiteral("“%1”不是数字").arg(text));
+    if (!ok || !std::isfinite(v)) throw FormatError(QStringLiteral("%1不是数字").arg(QuotedText(text)));
     return v;
 }
 

@@ -3,6 +3,7 @@
 #include "core/base/ByteIndex.h"
 #include "core/base/Money.h"
 #include "core/base/Progress.h"
+#include "core/base/TextCheck.h"
 #include "core/db/Db.h"
 #include "core/report/Fmt.h"
 #include "core/sheet/SheetBook.h"
@@ -391,14 +392,18 @@ QString PaymentAmount(double v) { return ShortFloat(v); }
 
 QString PaymentProblemsText(const PaymentList& list) {
     if (list.problems.empty()) return {};
+    // The first kProblemsNamed rows, each text cut and readable; the rest are counted: a month
+    // of pasted texts must not make a box that lists them all.
+    constexpr size_t kProblemsNamed = 10;
     QStringList rows;
-    for (const PaymentProblem& p : list.problems) {
+    for (size_t i = 0; i < list.problems.size() && i < kProblemsNamed; ++i) {
+        const PaymentProblem& p = list.problems[i];
         const size_t l = size_t(p.line);
-        rows << QStringLiteral("%1（姓名编号%2）%3月：“%4”")
-                    .arg(list.lines.Name(l), list.lines.Number(l))
-                    .arg(p.month)
-                    .arg(p.text);
+        rows << QStringLiteral("%1（姓名编号%2）%3月：%4")
+                    .arg(QuotedText(list.lines.Name(l), {}, {}), QuotedText(list.lines.Number(l), {}, {}),
+                         QString::number(p.month), QuotedText(p.text));
     }
+    if (list.problems.size() > kProblemsNamed) rows << QStringLiteral("等，共%1条。").arg(list.problems.size());
     return QStringLiteral("以下工资合计不是数字，未计入合计，请在工资录入或工资错误信息中改正：\n") +
            rows.join(QLatin1Char('\n'));
 }

@@ -1,6 +1,7 @@
 #include "core/report/RangeChoice.h"
 
 #include "core/base/Month.h"
+#include "core/base/TextCheck.h"
 #include "core/base/UiService.h"
 #include "core/db/Db.h"
 #include "core/db/Schema.h"
@@ -11,11 +12,17 @@ namespace qm::report {
 namespace {
 
 // The months a one-column query returns, joined by commas.
+// The months as a message lists them: each as stored, cut and readable (a restored database's
+// month column may hold any text), no more than a year's, and "等" after them when there are more.
 QString MonthList(db::Connection& c, const QString& sql, const db::Params& params = {}) {
+    constexpr qsizetype kMonthsNamed = 13;
     db::Query q(c);
     q.Open(sql, params);
     QStringList out;
-    for (; !q.Eof(); q.Next()) out << q.Fields(0).AsString().trimmed();
+    for (; !q.Eof(); q.Next()) {
+        if (out.size() == kMonthsNamed) return out.join(QLatin1Char(',')) + QStringLiteral("等");
+        out << QuotedText(q.Fields(0).AsString().trimmed(), {}, {});
+    }
     return out.join(QLatin1Char(','));
 }
 

@@ -169,8 +169,8 @@ private:
     }
 
     [[noreturn]] void Refuse(const StaffRowView& row, const QString& number, const QString& what) const {
-        throw Error(QStringLiteral("上报文件“%1”未能生成：%2（姓名编号“%3”）%4。请在期初名单中改正后再上报。")
-                        .arg(Native(target_), dbf::VisibleText(row.Text(kName)), dbf::VisibleText(number), what));
+        throw Error(QStringLiteral("上报文件“%1”未能生成：%2（姓名编号%3）%4。请在期初名单中改正后再上报。")
+                        .arg(Native(target_), QuotedText(row.Text(kName), {}, {}), QuotedText(number), what));
     }
 
     // A text the list check judges, as the file's bytes; refuses the row when it holds a
@@ -189,13 +189,14 @@ private:
         const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
         const QString label = QString::fromUtf8(kRegister[i].label);
         if (HasUnsafeChars(text))
-            Refuse(row, number, QStringLiteral("的%1“%2”含有控制字符或无效的字符").arg(label, dbf::VisibleText(text)));
+            Refuse(row, number, QStringLiteral("的%1%2含有控制字符或无效的字符").arg(label, QuotedText(text)));
         std::string bytes;
         if (!gbk_.Encode(text, bytes))
-            Refuse(row, number, QStringLiteral("的%1“%2”含有GBK编码无法表示的字").arg(label, text));
+            Refuse(row, number, QStringLiteral("的%1%2含有GBK编码无法表示的字").arg(label, QuotedText(text)));
         if (bytes.size() > width)
             Refuse(row, number,
-                   QStringLiteral("的%1“%2”超过%3个字节（一个汉字占两个字节）").arg(label, text).arg(width));
+                   QStringLiteral("的%1%2超过%3个字节（一个汉字占两个字节）")
+                       .arg(label, QuotedText(text, u"“", u"”", qsizetype(width)), QString::number(width)));
         return encoded_.emplace(std::string(utf8), std::move(bytes)).first->second;
     }
 
@@ -205,9 +206,11 @@ private:
         if (!problem.isEmpty()) Refuse(row, number, QStringLiteral("的") + problem);
         const db::Value works = row.Value(5), work = row.Value(6);
         if (!staffvalue::WorkYears(works.AsString()))
-            Refuse(row, number, QStringLiteral("的参加工作年限“%1”不是最多两位小数的数字").arg(works.AsString()));
+            Refuse(row, number,
+                   QStringLiteral("的参加工作年限%1不是最多两位小数的数字").arg(QuotedText(works.AsString())));
         if (!staffvalue::WorkYears(work.AsString()))
-            Refuse(row, number, QStringLiteral("的本岗位年限“%1”不是最多两位小数的数字").arg(work.AsString()));
+            Refuse(row, number,
+                   QStringLiteral("的本岗位年限%1不是最多两位小数的数字").arg(QuotedText(work.AsString())));
         std::array<std::string_view, std::size(kRegister)> text;
         for (int i = 0; i < kName; ++i)
             if (kRegister[i].label && !row.IsNull(i)) text[size_t(i)] = Checked(row, number, i);
@@ -268,13 +271,21 @@ QString SummaryRows(const QString& rangeCopy, int lines) {
 
 namespace {
 
+// The unit code becomes part of every file name: one from a restored or imported database is
+// checked here too, so it can never lead outside the upload folder, nor make a name that no
+// folder holds (255 bytes, of which the longest name, "<code>_1_i202.dbf", needs 11 besides
+// the code) or that a message shows with control characters.
+bool UsableInFileName(const QString& depNo) {
+    constexpr qsizetype kCodeBytes = 255 - 11;
+    return !depNo.isEmpty() && !depNo.contains(QLatin1Char('/')) && !depNo.contains(QLatin1Char('\\')) &&
+           !depNo.startsWith(QLatin1Char('.')) && !HasUnsafeChars(depNo) && depNo.toUtf8().size() <= kCodeBytes;
+}
+
 Written WriteFiles(db::Connection& c, const AppPaths& paths, Kind kind, const QString& depNo,
                    std::optional<Quarter> quarter, QDate date, const QString& rangeCopy) {
-    // The unit code becomes part of every file name: one from a restored or imported database
-    // is checked here too, so it can never lead outside the upload folder.
-    if (depNo.isEmpty() || depNo.contains(QLatin1Char('/')) || depNo.contains(QLatin1Char('\\')) ||
-        depNo.startsWith(QLatin1Char('.')) || depNo.contains(QChar(0)))
-        throw Error(QStringLiteral("单位法人代码“%1”不能用作上报文件名，请在单位基本信息中改正。").arg(depNo));
+    if (!UsableInFileName(depNo))
+        throw Error(
+            QStringLiteral("单位法人代码%1不能用作上报文件名，请在单位基本信息中改正。").arg(QuotedText(depNo)));
     const bool rcsb = kind == Kind::StaffRegister || kind == Kind::TalentSurvey || kind == Kind::TalentSummary ||
                       kind == Kind::QuarterLabour || kind == Kind::AnnualLabour;
     const QString dir = rcsb ? paths.Rcsb() : paths.Gzsb();

@@ -3,6 +3,7 @@
 #include "core/base/AppContext.h"
 #include "core/base/Progress.h"
 #include "core/base/RtlText.h"
+#include "core/base/TextCheck.h"
 #include "core/base/UiService.h"
 #include "core/db/StaffTable.h"
 #include "core/sheet/SheetBook.h"
@@ -143,9 +144,9 @@ AllputSheet::SaveResult AllputSheet::Save() {
     QStringList badNumbers;
     for (const BadCell& b : bad) {
         rules.Mark(b.row, b.col);
-        badNumbers << QStringLiteral("第%1行的%2“%3”")
+        badNumbers << QStringLiteral("第%1行的%2%3")
                           .arg(StaffShownRow(b.row))
-                          .arg(staffvalue::ColumnName(b.col), cell(b.row, b.col));
+                          .arg(staffvalue::ColumnName(b.col), QuotedText(cell(b.row, b.col)));
     }
     book_.SetSelection(current);  // the marks moved the selection, not the person
     book_.EndUpdate();

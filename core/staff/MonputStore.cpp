@@ -1,5 +1,6 @@
 #include "core/staff/MonputStore.h"
 
+#include "core/base/TextCheck.h"
 #include "core/sheet/SheetBook.h"
 #include "core/staff/StaffValues.h"
 
@@ -39,7 +40,9 @@ std::vector<BadCell> FindNonNumericWorkYears(int firstRow, int lastRow, const Ce
 }
 
 QString BadCellMessage(const BadCell& bad, const QString& name) {
-    return QStringLiteral("第%1行（%2）的“%3”不是数字，请核实！").arg(StaffShownRow(bad.row)).arg(name, bad.header);
+    return QStringLiteral("第%1行%2的“%3”不是数字，请核实！")
+        .arg(StaffShownRow(bad.row))
+        .arg(QuotedText(name, u"（", u"）"), bad.header);
 }
 
 }  // namespace qm

@@ -46,9 +46,9 @@ QString ListName(Month month) {
 
 QString NumberTwiceText(const QString& name, const QString& number, const QString& holder, Month month) {
     return QStringLiteral(
-               "“%1”的姓名编号“%2”在%3中已由“%4”使用，同一名单中的姓名编号不能重复，请核实！\n"
+               "%1的姓名编号%2在%3中已由%4使用，同一名单中的姓名编号不能重复，请核实！\n"
                "本次未保存，已保存的数据没有改变。")
-        .arg(RtlTrim(name), RtlTrim(number), ListName(month), RtlTrim(holder));
+        .arg(QuotedText(RtlTrim(name)), QuotedText(RtlTrim(number)), ListName(month), QuotedText(RtlTrim(holder)));
 }
 
 bool NameOk(const QString& text) { return !HasControlChars(RtlTrim(text)); }

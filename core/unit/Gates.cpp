@@ -161,7 +161,7 @@ QString Gates::StaffErrorMonthList() {
     QString list;
     for (const QString& s : Months(db_, QStringLiteral("select sMon from Staff_moninfo where ") + StaffErrorRows() +
                                             QStringLiteral(" group by sMon order by sMon")))
-        list += s == QStringLiteral("0") ? QStringLiteral("年初,") : s + QStringLiteral("月度,");
+        list += s == QStringLiteral("0") ? QStringLiteral("年初,") : QuotedText(s, {}, {}) + QStringLiteral("月度,");
     return list;
 }
 

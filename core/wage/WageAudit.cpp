@@ -1,6 +1,7 @@
 #include "core/wage/WageAudit.h"
 
 #include "core/base/Money.h"
+#include "core/base/TextCheck.h"
 #include "core/db/Db.h"
 #include "core/db/StaffTable.h"
 
@@ -129,8 +130,12 @@ WageCheck WageAudit::Check(const WageLine& line, NameCleanup names) const {
 }
 
 QString WageRosterMessage(const QStringList& failedNumbers) {
+    // Each number cut and readable, the first kNumbersNamed of them: the box names some and
+    // counts the rest, however many rows a pasted sheet failed.
+    constexpr qsizetype kNumbersNamed = 10;
     QString list;
-    for (const QString& n : failedNumbers) list += QLatin1Char('[') + n + QStringLiteral("] ");
+    for (const QString& n : failedNumbers.mid(0, kNumbersNamed)) list += QuotedText(n, u"[", u"]") + QLatin1Char(' ');
+    if (failedNumbers.size() > kNumbersNamed) list += QStringLiteral("等%1人 ").arg(failedNumbers.size());
     return QStringLiteral("以下：\n\r") + list +
            QStringLiteral(
                "\n\r姓名编号或姓名不在当月名单中或姓名编号有重复，\r请核实当月人员名册和工资输入表人员信息。");
@@ -148,7 +153,7 @@ QString WageSavedMessage(Month month, int persons) {
 QString WageNotNumberMessage(int row, const QString& header, const QString& text) {
     return QStringLiteral("第%1行的“%2”不是数字：%3\r请改正红色单元格后再保存，本月已存的数据未改动。")
         .arg(WageShownRow(row))
-        .arg(header, text);
+        .arg(header, QuotedText(text, {}, {}));
 }
 
 QString WageRowFailedMessage(int row, const QString& error) {

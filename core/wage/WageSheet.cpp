@@ -2,6 +2,7 @@
 
 #include "core/base/Progress.h"
 #include "core/base/RtlText.h"
+#include "core/base/TextCheck.h"
 #include "core/base/UiService.h"
 #include "core/db/Db.h"
 #include "core/db/Errors.h"
@@ -54,9 +55,9 @@ db::Value AmountValue(const std::optional<double>& v) { return v ? db::Value(*v)
 
 QString WageNumberTwiceMessage(Month month, const QString& name, const QString& number, const QString& holder) {
     return QStringLiteral(
-               "“%1”的姓名编号“%2”在%3月工资中已由“%4”使用，同一月的工资中姓名编号不能重复，"
+               "%1的姓名编号%2在%3月工资中已由%4使用，同一月的工资中姓名编号不能重复，"
                "否则报表会把该编号的工资统计两次，请核实！\n本次未保存，已保存的数据没有改变。")
-        .arg(RtlTrim(name), RtlTrim(number), month.Text(), RtlTrim(holder));
+        .arg(QuotedText(RtlTrim(name)), QuotedText(RtlTrim(number)), month.Text(), QuotedText(RtlTrim(holder)));
 }
 
 WageSheet::WageSheet(AppContext& ctx, TSheetBook& book, qm::Month month)

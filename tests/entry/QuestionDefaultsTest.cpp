@@ -5,11 +5,14 @@
 // their own table (SaveRefusalTest); the wage sheet's import and the month-clearing dialogs'
 // question in their forms' tests.
 #include "core/app/Maintenance.h"
+#include "core/db/DataModule.h"
 #include "core/db/Errors.h"
+#include "entry/EntryRegistration.h"
 #include "entry/staff/AllputForm.h"
 #include "entry/staff/DelPersnoForm.h"
 #include "entry/staff/PerputForm.h"
 #include "entry/wage/WageSheetForm.h"
+#include "shell/MainForm.h"
 #include "tests/entry/staff/ListWindow.h"
 #include "tests/support/RecordingMain.h"
 
@@ -93,6 +96,16 @@ TEST(QuestionDefaults, EveryQuestionThatGivesWorkUpKeepsItOnItsDefault) {
          [](MonputEnv& env) {
              TypedList w(env);
              return !TFrm_monput::MayLeave(env.ctx) && w.Kept();
+         }},
+        {"是否不保存，直接退出",  // the main window's close box, as 退出
+         [](MonputEnv& env) {
+             TypedList w(env);
+             TDataModule1 dm(env.tb.paths().Database(), env.ui);
+             TFrm_main main(dm, env.ui, env.tb.paths());
+             RegisterEntryForms(main.forms());
+             dm.DataModuleCreate();
+             main.close();
+             return dm.ADOConn.IsOpen() && w.Kept();
          }},
         {"Yes:清空，无法恢复", [](MonputEnv& env) { return !Maintenance(env.ctx).N34Click(); }},
         {"一旦清空，无法恢复", [](MonputEnv& env) { return Maintenance(env.ctx).N31Click(), true; }},

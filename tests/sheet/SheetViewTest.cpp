@@ -138,6 +138,7 @@ TEST_F(View, KeysAndClicksMoveOpenAndReplaceAsInASpreadsheet) {
                  {"Shift+Return", 3, 4, false, "5", "1000"},
                  {"Tab", 4, 5, false, "5", "1000"},
                  {"Shift+Tab", 4, 3, false, "5", "1000"},
+                 {"Ctrl+Return", 4, 4, false, "5", "5"},  // with Ctrl or Alt the keys move nothing
                  {"", 4, 4, false, "5", "5"},
                  {"F2", 4, 4, true, "10005", "10005"},
                  {"dbl", 4, 4, true, "10005", "10005"},

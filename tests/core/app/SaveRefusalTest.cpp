@@ -3,6 +3,7 @@
 // sheet that lost rows, rows below an empty name are left out only when the person says so, and
 // a refused save always leaves a way out that works. The error lists, which write rows back by
 // id, never write over a row another program stored after their read.
+#include "core/db/Raw.h"
 #include "core/db/StaffTable.h"
 #include "core/db/WageTable.h"
 #include "core/staff/MonputSheet.h"
@@ -10,6 +11,8 @@
 #include "core/wage/WageErrorList.h"
 #include "core/wage/WageSheet.h"
 #include "tests/entry/staff/AllputTestSupport.h"
+
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -53,6 +56,29 @@ protected:
         other.Open(base.paths().Database());
         other.Exec(QString::fromUtf8(sql).arg(s.table), {s.month});
     }
+    // Runs `then` once, as the first statement reading the sheet's table in id order finishes
+    // during `load`: after the month's rows are read, before the sheet is filled.
+    void AsTheReadEnds(const Sheet& s, const std::function<void()>& then) {
+        struct Armed {
+            QString table;
+            std::function<void()> then;
+            bool done = false;
+        } armed{s.table, then};
+        const auto finished = [](unsigned, void* p, void* stmt, void*) -> int {
+            auto* a = static_cast<Armed*>(p);
+            const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+            if (!a->done && sql.contains(a->table) && sql.contains(QLatin1String("order by id"))) {
+                a->done = true;
+                a->then();
+            }
+            return 0;
+        };
+        sqlite3* h = db::Raw::Handle(db());
+        sqlite3_trace_v2(h, SQLITE_TRACE_PROFILE, finished, &armed);
+        s.load();
+        sqlite3_trace_v2(h, 0, nullptr, nullptr);
+        EXPECT_TRUE(armed.done) << "no read of the month";
+    }
 
     TSheetBook monthBook, wageBook;
     AllputSheet batch{book, ctx, codes};
@@ -94,6 +120,8 @@ TEST_F(SaveRefusal, AMonthChangedSinceTheLoadOrASheetThatLostRowsIsNeverReplaced
         int rowsNow;    // the month's rows when it is saved
         QString named;  // what the refusal names as changed
         bool atLoad = false;
+        bool atReadEnd = false;  // the change commits as the load's read of the month ends
+        int rowsLoaded = 4;      // the month's rows as the sheet's load counts them
     } cases[] = {
         {"saved, then another month changed",
          [&](const Sheet& s) {
@@ -130,21 +158,45 @@ TEST_F(SaveRefusal, AMonthChangedSinceTheLoadOrASheetThatLostRowsIsNeverReplaced
          Kind::Cut,
          3,
          {}},
+        // Its commit falls after the read, before the sheet is filled: only a stamp taken before
+        // the read tells it.
+        {"a row added by another program as the month's read ends", [&](const Sheet& s) { Change(s, add); },
+         Kind::Changed, 5, added, false, true},
+        // Loaded from one month, its month became another (nothing written since): it never held
+        // the rows of the month it would replace.
+        {"a sheet loaded from another month", [&](const Sheet& s) { s.edits->Load().month = Month(s.month + 1); },
+         Kind::Changed, 4, QStringLiteral("库中新增了“人1”（编号“1”）"), false, false, 0},
+        {"edits a save would still store, the month opened again",
+         [&](const Sheet& s) {
+             s.edits->SetDirty(true);
+             const size_t asked = ui.shown.size();
+             ui.answers = {DlgAnswer::Yes};
+             EXPECT_TRUE(s.edits->KeepOnReopen(db(), ui, Month(s.month), *s.source, QStringLiteral("放弃？")));
+             EXPECT_EQ(ui.shown.size(), asked) << "asked with nothing to give up";
+             ui.answers.clear();
+         },
+         std::nullopt,
+         4,
+         {}},
     };
     for (const Sheet& s : sheets) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(s.what) + ": " + c.what);
             Store(s);
             if (c.atLoad) s.edits->loadedHook = [&] { c.change(s); };
-            s.load();
+            if (c.atReadEnd)
+                AsTheReadEnds(s, [&] { c.change(s); });
+            else
+                s.load();
             s.edits->loadedHook = nullptr;
-            if (!c.atLoad) c.change(s);
+            if (!c.atLoad && !c.atReadEnd) c.change(s);
             ui.Clear();
             const QString before = Stored(s, "id || sName || sNumber");
             const bool saved = s.save();
             EXPECT_FALSE(db().InTransaction());
             EXPECT_EQ(saved ? QString() : ui.Texts().last(),
-                      c.refused ? db::MonthNotLoaded(*c.refused, 4, c.rowsNow, c.named).Message(s.noun) : QString());
+                      c.refused ? db::MonthNotLoaded(*c.refused, c.rowsLoaded, c.rowsNow, c.named).Message(s.noun)
+                                : QString());
             if (c.refused)
                 EXPECT_EQ(Stored(s, "id || sName || sNumber"), before);  // nothing written
             else
@@ -154,24 +206,30 @@ TEST_F(SaveRefusal, AMonthChangedSinceTheLoadOrASheetThatLostRowsIsNeverReplaced
 }
 
 TEST_F(SaveRefusal, RowsBelowAnEmptyNameAreLeftOutOnlyOnYesAndStayUnsaved) {
+    // Whose name is deleted (0 the first of the four persons), and what a Yes stores: the third,
+    // with one more row below, or the last, whose own row is the one row left out.
+    const std::pair<int, const char*> cases[] = {{2, "人1,人2"}, {3, "人1,人2,人3"}};
     for (const Sheet& s : sheets) {
-        SCOPED_TRACE(s.what);
-        Store(s);
-        s.load();
-        const int empty = s.firstRow + 2;  // the third person's name deleted
-        s.book->SetCellText(empty, s.nameCol, QString());
-        s.book->SetSelection(s.firstRow, s.nameCol, s.firstRow, s.nameCol);
-        ui.Clear();
-        EXPECT_FALSE(s.save());  // No, the default: Enter and Esc keep the stored rows
-        ASSERT_FALSE(ui.shown.empty());
-        EXPECT_TRUE(ui.shown[0].text.contains(QStringLiteral("库中%1现有4人，保存后只剩2人").arg(s.noun)));
-        EXPECT_EQ(ui.shown[0].buttons, DlgButtons::YesNoDefaultNo);
-        EXPECT_EQ(Stored(s), QStringLiteral("人1,人2,人3,人4"));
-        EXPECT_EQ(s.book->SelStartRow(), empty);  // where the list ends, to put it right
-        ui.answers = {DlgAnswer::Yes};
-        EXPECT_TRUE(s.save());
-        EXPECT_EQ(Stored(s), QStringLiteral("人1,人2"));
-        EXPECT_TRUE(s.edits->Dirty()) << "the rows below still are the person's unsaved work";
+        for (const auto& [person, kept] : cases) {
+            SCOPED_TRACE(std::string(s.what) + ", person " + std::to_string(person + 1));
+            Store(s);
+            s.load();
+            const int empty = s.firstRow + person;
+            s.book->SetCellText(empty, s.nameCol, QString());
+            s.book->SetSelection(s.firstRow, s.nameCol, s.firstRow, s.nameCol);
+            ui.Clear();
+            EXPECT_FALSE(s.save());  // No, the default: Enter and Esc keep the stored rows
+            ASSERT_FALSE(ui.shown.empty());
+            EXPECT_TRUE(
+                ui.shown[0].text.contains(QStringLiteral("库中%1现有4人，保存后只剩%2人").arg(s.noun).arg(person)));
+            EXPECT_EQ(ui.shown[0].buttons, DlgButtons::YesNoDefaultNo);
+            EXPECT_EQ(Stored(s), QStringLiteral("人1,人2,人3,人4"));
+            EXPECT_EQ(s.book->SelStartRow(), empty);  // where the list ends, to put it right
+            ui.answers = {DlgAnswer::Yes};
+            EXPECT_TRUE(s.save());
+            EXPECT_EQ(Stored(s), QString::fromUtf8(kept));
+            EXPECT_TRUE(s.edits->Dirty()) << "the rows below still are the person's unsaved work";
+        }
     }
 }
 

@@ -124,20 +124,22 @@ TEST(OutputFiles, WithoutLocksOutputsAreWrittenOrSayWhyAndOnlyLongUnwrittenTempo
 // beside it.
 TEST(OutputFiles, APairIsWholeAfterARunKilledAtAnyStepOfPuttingItInPlace) {
     test::MaintFixture f;
-    const QString folder = f.base.paths().Rcsb() + '/';
     const QStringList pair{"1_i505.dbf", "Gl_1.dbf"};
     const QByteArrayList earlier{"old summary", "old list"}, later{"new summary", "new list"}, none{{}, {}};
     const struct {
         int killedAt;
         bool before, sweptFirst, byWrite;
         const QByteArrayList& found;
+        bool gzsb = false;  // in the other upload folder: the start sweeps each folder it writes into
     } cases[] = {
-        {0, true, false, false, earlier}, {1, true, false, true, earlier}, {1, true, true, false, earlier},
-        {2, true, false, true, earlier},  {3, true, false, false, later},  {1, false, false, true, none},
+        {0, true, false, false, earlier},       {1, true, false, true, earlier}, {1, true, true, false, earlier},
+        {2, true, false, true, earlier},        {3, true, false, false, later},  {1, false, false, true, none},
+        {1, true, false, false, earlier, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.killedAt) + (c.before ? " over a pair" : "") + (c.sweptFirst ? " swept" : "") +
-                     (c.byWrite ? " then a write" : " then a start"));
+                     (c.byWrite ? " then a write" : " then a start") + (c.gzsb ? " in GZSB" : ""));
+        const QString folder = (c.gzsb ? f.base.paths().Gzsb() : f.base.paths().Rcsb()) + '/';
         QDir(folder).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(folder));
         for (int i = 0; i < 2 && c.before; ++i) test::WriteAll(folder + pair[i], earlier[i]);

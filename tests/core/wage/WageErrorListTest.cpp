@@ -175,17 +175,20 @@ TEST_F(WageErrorListTest, ANumberOnTwoRowsOfAMonthIsRefusedByTheSheetAndTheList)
         int row, col;  // the cell typed: column 1 the number, 3 the basic wage
         const char* typed;
         const char *name, *holder;  // the refusal's two persons; none: stored
+        bool oneId = false;         // the row typed carries the next row's id: only that later row is written
     } cases[] = {
-        {true, 3, 1, "007", "某人", "李四"},     // a corrected number another stored row holds
-        {true, 3, 3, "3500", nullptr, nullptr},  // a row keeps its own number
-        {false, 3, 1, " 007 ", "李四", "某人"},  // typed twice, blanks around: the second row named
-        {false, 2, 1, "", nullptr, nullptr},     // with row 3's emptied below: rows without a number are nobody's
+        {true, 3, 1, "007", "某人", "李四"},          // a corrected number another stored row holds
+        {true, 3, 3, "3500", nullptr, nullptr},       // a row keeps its own number
+        {false, 3, 1, " 007 ", "李四", "某人"},       // typed twice, blanks around: the second row named
+        {false, 2, 1, "", nullptr, nullptr},          // with row 3's emptied below: rows without a number are nobody's
+        {true, 2, 1, "007", nullptr, nullptr, true},  // of two rows with one id the earlier is not written
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.onList ? " on the list" : " on the sheet"));
         const QString stored = Q("select group_concat(id || sNumber || sName || sTotal) from Wage_Info");
         c.onList ? list.Load() : sheet.Load().value_or(0);
         book.SetCellText(c.row, c.col, QString::fromUtf8(c.typed));
+        if (c.oneId) book.SetCellText(c.row, wagecol::Id, book.GetCellText(c.row + 1, wagecol::Id));
         if (!c.onList && !c.name) book.SetCellText(3, 1, QString());
         ui.Clear();
         EXPECT_EQ(c.onList ? list.Recheck() : sheet.Save(), c.name == nullptr);

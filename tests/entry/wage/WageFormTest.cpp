@@ -164,12 +164,15 @@ TEST_F(WageFormTest, NoChangeOfTheErrorListIsUndoneAndNoTypedRowLostWithoutAQues
         Act act;
         bool opens, reloads;
         const char *shown, *stored;  // the sheet's numbers after the list, the month's after a save
+        bool leftOut = false;        // a number below an empty row, which the save asked for leaves out
     } cases[] = {{DlgAnswer::Yes, "3000", Delete002, true, true, "001,003,010", "001,003,010"},
                  {DlgAnswer::No, "3000", Delete002, true, true, "001,003", "001,003"},
                  {DlgAnswer::Cancel, "3000", Delete002, false, false, "001,002,003,010", "001,002,003,010"},
                  {std::nullopt, nullptr, Delete002, true, true, "001,003", "001,003"},
                  {DlgAnswer::Yes, "abc", Delete002, false, false, "001,002,003,010", "001,002,003"},  // refused
-                 {std::nullopt, nullptr, RecheckWithoutIds, true, false, "001,002,003", "001,002,003"}};
+                 {std::nullopt, nullptr, RecheckWithoutIds, true, false, "001,002,003", "001,002,003"},
+                 // Saved, but not whole: the list stays shut.
+                 {DlgAnswer::Yes, "3000", Delete002, false, true, "001,002,003,010", "001,002,003,010", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.shown << " act " << c.act);
         base.db().Exec(QStringLiteral("delete from Wage_Info"));
@@ -184,9 +187,11 @@ TEST_F(WageFormTest, NoChangeOfTheErrorListIsUndoneAndNoTypedRowLostWithoutAQues
                 f.BitBtn2Click();  // 编辑
             }
         }
+        if (c.leftOut) f.Book().SetCellText(7, 1, QStringLiteral("011"));
         ui.Clear();
         ui.answers.clear();
         if (c.answer) ui.answers = {*c.answer};
+        if (c.leftOut) ui.answers.push_back(DlgAnswer::Yes);  // only the rows above the empty one
         // Whenever a list is up: the case's act, 取消. The timer ends with the case: never waited for.
         bool opened = false;
         QTimer person;
