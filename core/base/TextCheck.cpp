@@ -57,4 +57,9 @@ QString QuotedText(QStringView text, QStringView open, QStringView close, qsizet
     return open.toString() + shown + close.toString();
 }
 
+QString FirstLines(const QStringList& lines, qsizetype shown) {
+    if (lines.size() <= shown) return lines.join(u'\n');
+    return lines.mid(0, shown).join(u'\n') + QStringLiteral("\n……另有%1行同样未保存。").arg(lines.size() - shown);
+}
+
 }  // namespace qm

@@ -5,6 +5,7 @@
 // would silently become "?". Every check of a typed text and every writer uses these.
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace qm {
@@ -27,5 +28,9 @@ QString VisibleText(QStringView text);
 inline constexpr qsizetype kQuotedChars = 24;
 QString QuotedText(QStringView text, QStringView open = u"“", QStringView close = u"”",
                    qsizetype cutAfter = kQuotedChars);
+// The lines of a message about rows, one a row: the first `shown` of them and how many more.
+// A message names rows, it does not list a whole sheet.
+inline constexpr qsizetype kLinesShown = 10;
+QString FirstLines(const QStringList& lines, qsizetype shown = kLinesShown);
 
 }  // namespace qm

@@ -37,7 +37,7 @@ QString WrongSaveReport::Note(const CellReader& cell) const {
     for (const BadCell& b : badNumbers) lines << BadCellMessage(b, who(b.row)) + QStringLiteral("该行未保存。");
     for (int r : notFound)
         lines << QStringLiteral("第%1行（%2）不是本表读入的行，未保存。").arg(StaffShownRow(r)).arg(who(r));
-    return lines.join(u'\n');
+    return FirstLines(lines);
 }
 
 StoreOutcome StoreOrTell(UiService& ui, TSheetBook& book, const QString& what, const std::function<void()>& store) {

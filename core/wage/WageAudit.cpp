@@ -10,6 +10,13 @@
 
 namespace qm {
 
+bool WageLimits::StoredInRange(const db::Value& total) const {
+    if (total.kind() != db::Value::Kind::Text) return InRange(total.AsFloat());
+    bool ok = false;
+    const double t = total.AsString().trimmed().toDouble(&ok);
+    return ok && InRange(t);
+}
+
 namespace {
 
 // The value of an ASCII decimal text (a leading "+" allowed); false unless all of it is the

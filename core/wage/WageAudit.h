@@ -48,6 +48,9 @@ struct WageLimits {
     double lower = WageLowerLimit;
     double upper = WageUpperLimit;
     bool InRange(double t) const { return !(t > upper) && !(t < lower); }
+    // A stored total as a load marks it: one that is no number (a predecessor's data can hold
+    // any text) is out of range, so the month still opens and shows the row to correct.
+    bool StoredInRange(const db::Value& total) const;
 };
 
 // The month's staff list as the roster check reads it: each staff number with the name of

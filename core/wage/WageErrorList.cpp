@@ -96,7 +96,7 @@ int WageErrorList::Load() {
         else
             MarkCells(book_, r, 1, 2);
         const QString w = rec.wFlag.value_or(QString());
-        if ((w == QLatin1String("0") || w.isEmpty()) && !limits.InRange(rec.sTotal.AsFloat()))
+        if ((w == QLatin1String("0") || w.isEmpty()) && !limits.StoredInRange(rec.sTotal))
             MarkCells(book_, r, wagecol::Total, wagecol::Total);
     }
     book_.SetSelection(1, 1, 1, 1);
@@ -207,7 +207,7 @@ bool WageErrorList::Recheck() {
         return false;
     }
     if (changed > 0) stored_ = true;
-    if (!notStored.isEmpty()) TellWage(ctx_.ui, notStored.join(QLatin1Char('\n')));
+    if (!notStored.isEmpty()) TellWage(ctx_.ui, FirstLines(notStored));
     Load();
     return true;
 }

@@ -21,9 +21,6 @@ constexpr int kLastClearedCol = 15;
 
 using Quiet = db::SheetEdits::Quiet;  // the sheet's own loads, totals and marks are not edits
 
-// A row that does not fit the limits: the stored total compared as a number.
-bool StoredTotalOutOfRange(const db::Value& total) { return !WageLimits{}.InRange(total.AsFloat()); }
-
 }  // namespace
 
 void MarkCells(TSheetBook& book, int row, int col1, int col2) {
@@ -86,7 +83,7 @@ std::optional<int> WageSheet::Load() {
             for (const db::Value* v : {&w.sN1, &w.sN2, &w.sN3, &w.sN4, &w.sTotal})
                 book_.SetCellText(r, c++, v->AsString());
             if (w.sFlag == QStringLiteral("0")) MarkCells(book_, r, 1, 2);
-            if (w.wFlag == QStringLiteral("0") && StoredTotalOutOfRange(w.sTotal))
+            if (w.wFlag == QStringLiteral("0") && !WageLimits{}.StoredInRange(w.sTotal))
                 MarkCells(book_, r, wagecol::Total, wagecol::Total);
         }
         count = int(rows.size());

@@ -10,6 +10,7 @@
 #include "core/report/RangeChoice.h"
 #include "core/report/Upload.h"
 #include "core/staff/MonputStore.h"
+#include "core/staff/StaffListWriter.h"
 #include "core/staff/StaffValues.h"
 #include "core/unit/Gates.h"
 #include "core/wage/WageSheet.h"
@@ -121,6 +122,12 @@ TEST_F(QuotedCells, EveryMessageShowsTheStartOfAHostileCellReadableAndStaysShort
         {"a report's wage cell",
          [&] { return Thrown([&] { report::AveragePay(report::PayRule::Quotient, hostile, QStringLiteral("3")); }); }},
         {"a stored text read as a number", [&] { return Thrown([&] { db::Value(hostile).AsInteger(); }); }},
+        {"error list, every typed row it cannot store",  // one line a row, the first few of them
+         [&] {
+             WrongSaveReport skipped;
+             for (int r = 3; r < 3000; ++r) skipped.noIdRows.push_back(r);
+             return skipped.Note([&](int, int) { return hostile; });
+         }},
         {"a grid's imported value",
          [&] {
              grid::TMemDataSet ds;

@@ -56,6 +56,25 @@ TEST_F(WageErrorListTest, ListsTheFailingRowsWithIdsAndMarks) {
     EXPECT_EQ(WageErrorCaption(Month(3)), QStringLiteral("3月未输入从业工资错误信息"));
 }
 
+TEST_F(WageErrorListTest, ATotalStoredAsNoNumberOpensMarkedInTheSheetAndTheList) {
+    // A predecessor's wages can hold any text as a total: the month still opens to be corrected.
+    base.db().Exec(QStringLiteral("update Wage_Info set sTotal='二千元' where Smon=3 and sNumber='001'"));
+    state.MaxWageMonth = Month(4);
+    const std::pair<const char*, std::function<void()>> loads[] = {
+        {"error list", [&] { EXPECT_EQ(list.Load(), 2); }},
+        {"wage sheet", [&] { EXPECT_EQ(WageSheet(ctx, book, month).Load(), std::optional<int>(3)); }},
+    };
+    for (const auto& [what, load] : loads) {
+        SCOPED_TRACE(what);
+        book.ClearRange(2, 1, 100, 20, TSheetBook::ClearAll);
+        load();
+        const int r = RowOf(QStringLiteral("001"));
+        ASSERT_GT(r, 0);
+        EXPECT_EQ(book.GetCellText(r, 7), QStringLiteral("二千元"));
+        EXPECT_TRUE(book.IsMarked(r, 7));
+    }
+}
+
 TEST_F(WageErrorListTest, ACorrectedRowIsUpdatedWithTextFlagsAndLeavesTheList) {
     ASSERT_EQ(list.Load(), 2);
     const int r = RowOf("001");
