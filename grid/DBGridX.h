@@ -506,7 +506,26 @@ protected:
 
 private:
     friend class TGridDataLinkX;
+    // The steps of InternalLayout, in its order.
+    void DropMixedMirrors();
+    // Customised columns are bound again by name when next asked; the others follow the field
+    // map, one column a mapped field, in its order.
+    void BindColumnsToFields();
+    void DropUnmappedColumns();
+    void MirrorMappedFields();
+    // Lists the visible columns; answers how many hidden ones widen the fixed part.
+    int CollectVisibleColumns();
+    void MarkMoneyColumns();
+    void SetRowHeightFromFont();
+    void SetTitleHeightFromFonts();
+    void SetLineCountedTitleHeight();
+    void BuildTitleBands();
     void AutoFitPass();
+    // A column's width as the user dragged it; a column that fits the grid's width takes the
+    // difference from the next visible column, or spreads it over the fitting ones to its right.
+    void TakeDraggedWidth(int rawCol);
+    void TakeWidthFromNextColumn(TColumnX* c, int width);
+    void TakeWidthFromRightPart(TColumnX* c, int width);
     void VertScrollAction(int action);
     void VertSliderReleased();
     void DrawLinesBand(QPainter& p, const TGridDrawInfo& info, bool fixedBand, int startCol, int startRow,

@@ -115,6 +115,7 @@ void TCustomDBGridX::ColumnsUpdate(TColumnX* item) {
             }
     }
 }
+
 // ---------------------------------------------------------------- the columns and the rows' heights
 
 void TCustomDBGridX::DefineFieldMap() {
@@ -132,9 +133,40 @@ void TCustomDBGridX::DefineFieldMap() {
 void TCustomDBGridX::InternalLayout() {
     layoutPosted_ = false;  // a queued request is now superfluous
     glyphsWarm_ = false;    // other fields, records or fonts may show now
-    TDBGridColumnsX& cols = *columns_;
+    DropMixedMirrors();
+    indicatorOffset_ = options_.Has(dgIndicator) ? 1 : 0;
+    dataLink_->ClearMapping();
+    if (dataLink_->Active()) DefineFieldMap();
+    BindColumnsToFields();
+    const int hidden = CollectVisibleColumns();
+    MarkMoneyColumns();
+    SetColCount(columns_->Count() + indicatorOffset_);
+    if (!dataLink_->Active() && columns_->State() == csDefault)
+        SetFixedCols(indicatorOffset_ + hidden);
+    else
+        SetFixedCols(indicatorOffset_ + frozenCols_ + hidden);
+    titleOffset_ = options_.Has(dgTitles) ? 1 : 0;
+    SetRowHeightFromFont();
+    if (options_.Has(dgTitles)) SetTitleHeightFromFonts();
+    SetScrollBars(autoFitColWidths_ ? ssNone : (HorzScrollBar.Visible() ? ssHorizontal : ssNone));
+    SetColumnAttributes();
+    if (autoFitColWidths_) AutoFitPass();
+    if (options_.Has(dgTitles) && (titleHeight_ != 0 || titleLines_ != 0)) SetLineCountedTitleHeight();
+    leafColumns_.assign(size_t(columns_->Count()), nullptr);
+    if (useMultiTitle_) BuildTitleBands();
+    SetColumnAttributes();
+    const int left = LeftCol();
+    UpdateRowCount();
+    if (options_.Has(dgRowSelect)) SetLeftCol(left);
+    UpdateActive();
+    UpdateScrollBar();
+    InvalidateGrid();
+    if (selection_->SelectionType() == gstColumns) selection_->Columns().Refresh();
+}
 
-    // 2. A column of another kind among mirrored ones: the mirrored ones go.
+void TCustomDBGridX::DropMixedMirrors() {
+    // A column of another kind among mirrored ones: the mirrored ones go.
+    TDBGridColumnsX& cols = *columns_;
     bool seenPassthrough = false, mixed = false;
     for (int i = 0; i < cols.Count(); ++i) {
         const bool pt = dynamic_cast<TPassthroughColumn*>(cols[i]) != nullptr;
@@ -148,53 +180,63 @@ void TCustomDBGridX::InternalLayout() {
     if (mixed)
         for (int i = cols.Count() - 1; i >= 0; --i)
             if (dynamic_cast<TPassthroughColumn*>(cols[i])) cols.items_.erase(cols.items_.begin() + i);
+}
 
-    // 3-4.
-    indicatorOffset_ = options_.Has(dgIndicator) ? 1 : 0;
-    dataLink_->ClearMapping();
-    if (dataLink_->Active()) DefineFieldMap();
-
-    // 5. Field bindings.
+void TCustomDBGridX::BindColumnsToFields() {
+    TDBGridColumnsX& cols = *columns_;
     if (cols.State() == csCustomized) {
         for (int i = 0; i < cols.Count(); ++i) cols[i]->field_ = nullptr;  // re-bound lazily by name
     } else if (!dataLink_->Active() && dataLink_->DefaultFields()) {
         cols.items_.clear();
     } else {
-        for (int i = cols.Count() - 1; i >= 0; --i) {
-            TField* f = cols[i]->Field();
-            bool member = false;
-            for (int j = 0; f && j < dataLink_->FieldCount() && !member; ++j)
-                member = dataLink_->GetMappedField(j) == f;
-            if (!member) cols.items_.erase(cols.items_.begin() + i);
-        }
-        const int n = dataLink_->FieldCount();
-        for (int i = 0; i < n || (n == 0 && i == 0 && cols.Count() == 0); ++i) {
-            TField* f = dataLink_->GetMappedField(i);
-            int at = -1;
-            if (f)
-                for (int j = i; j < cols.Count(); ++j)
-                    if (cols[j]->Field() == f) {
-                        at = j;
-                        break;
-                    }
-            if (at < 0) {
-                TPassthroughColumn* c = cols.AddPassthrough();
-                if (f) {
-                    c->field_ = f;
-                    c->fieldName_ = f->FieldName();
+        DropUnmappedColumns();
+        MirrorMappedFields();
+    }
+}
+
+void TCustomDBGridX::DropUnmappedColumns() {
+    TDBGridColumnsX& cols = *columns_;
+    for (int i = cols.Count() - 1; i >= 0; --i) {
+        TField* f = cols[i]->Field();
+        bool member = false;
+        for (int j = 0; f && j < dataLink_->FieldCount() && !member; ++j) member = dataLink_->GetMappedField(j) == f;
+        if (!member) cols.items_.erase(cols.items_.begin() + i);
+    }
+}
+
+void TCustomDBGridX::MirrorMappedFields() {
+    // Column i shows mapped field i: the column that has it moves there, or a new one is made.
+    TDBGridColumnsX& cols = *columns_;
+    const int n = dataLink_->FieldCount();
+    for (int i = 0; i < n || (n == 0 && i == 0 && cols.Count() == 0); ++i) {
+        TField* f = dataLink_->GetMappedField(i);
+        int at = -1;
+        if (f)
+            for (int j = i; j < cols.Count(); ++j)
+                if (cols[j]->Field() == f) {
+                    at = j;
+                    break;
                 }
-                c->BaseWidth = c->Width();
-                at = cols.Count() - 1;
+        if (at < 0) {
+            TPassthroughColumn* c = cols.AddPassthrough();
+            if (f) {
+                c->field_ = f;
+                c->fieldName_ = f->FieldName();
             }
-            if (at != i) {
-                auto c = std::move(cols.items_[size_t(at)]);
-                cols.items_.erase(cols.items_.begin() + at);
-                cols.items_.insert(cols.items_.begin() + i, std::move(c));
-            }
+            c->BaseWidth = c->Width();
+            at = cols.Count() - 1;
+        }
+        if (at != i) {
+            auto c = std::move(cols.items_[size_t(at)]);
+            cols.items_.erase(cols.items_.begin() + at);
+            cols.items_.insert(cols.items_.begin() + i, std::move(c));
         }
     }
+}
 
-    // 6. Visible columns; hidden columns among the frozen ones widen the fixed part.
+int TCustomDBGridX::CollectVisibleColumns() {
+    // Hidden columns among the frozen ones widen the fixed part: their count is answered.
+    TDBGridColumnsX& cols = *columns_;
     visibleColumns_.clear();
     for (int i = 0; i < cols.Count(); ++i)
         if (cols[i]->Visible()) visibleColumns_.push_back(cols[i]);
@@ -203,26 +245,21 @@ void TCustomDBGridX::InternalLayout() {
         if (!cols[i]->Visible()) ++hidden;
     for (int i = frozenCols_ + hidden; i < cols.Count() && !cols[i]->Visible(); ++i) ++hidden;
     if (visibleColumns_.empty()) --hidden;
-    hidden = std::max(0, hidden);
+    return std::max(0, hidden);
+}
 
-    // 9. Money columns: a currency field, or a float field flagged as currency.
-    for (int i = 0; i < cols.Count(); ++i) {
-        TColumnX* c = cols[i];
+void TCustomDBGridX::MarkMoneyColumns() {
+    // A currency field, or a float field flagged as currency.
+    for (int i = 0; i < columns_->Count(); ++i) {
+        TColumnX* c = columns_->Items(i);
         TField* f = c->Visible() ? c->Field() : nullptr;
         c->IsMoneyColumn =
             drawCurrency_ && f && (f->DataType() == ftCurrency || (f->DataType() == ftFloat && f->Currency()));
         hasMoneyColumns_ = hasMoneyColumns_ || c->IsMoneyColumn;
     }
+}
 
-    // 7-8.
-    SetColCount(cols.Count() + indicatorOffset_);
-    if (!dataLink_->Active() && cols.State() == csDefault)
-        SetFixedCols(indicatorOffset_ + hidden);
-    else
-        SetFixedCols(indicatorOffset_ + frozenCols_ + hidden);
-    titleOffset_ = options_.Has(dgTitles) ? 1 : 0;
-
-    // 10-12. Row heights from the font.
+void TCustomDBGridX::SetRowHeightFromFont() {
     const TTextMetrics m = MetricsOf(Font());
     const int extra = (flat_ ? 1 : 3) + (options_.Has(dgRowLines) ? GridLineWidth() : 0);
     const int h = m.Height;
@@ -238,71 +275,54 @@ void TCustomDBGridX::InternalLayout() {
     }
     SetDefaultRowHeight(drh);
     multiLineRows_ = m.Height + m.ExternalLeading + m.InternalLeading + rowSpacing_ < drh;
+}
 
-    // 13. Title row.
-    if (options_.Has(dgTitles)) {
-        int th = 0;
-        if (cols.Count() == 0) th = MetricsOf(titleFont_).Height + rowSpacing_;
-        for (int i = 0; i < cols.Count(); ++i)
-            th = std::max(th, MetricsOf(cols[i]->Title()->Font()).Height + rowSpacing_);
-        if (hasMoneyColumns_) th += currencyStyle_->CHNHeight();
-        SetRowHeights(0, th);
-    }
+void TCustomDBGridX::SetTitleHeightFromFonts() {
+    TDBGridColumnsX& cols = *columns_;
+    int th = 0;
+    if (cols.Count() == 0) th = MetricsOf(titleFont_).Height + rowSpacing_;
+    for (int i = 0; i < cols.Count(); ++i) th = std::max(th, MetricsOf(cols[i]->Title()->Font()).Height + rowSpacing_);
+    if (hasMoneyColumns_) th += currencyStyle_->CHNHeight();
+    SetRowHeights(0, th);
+}
 
-    // 14-16.
-    SetScrollBars(autoFitColWidths_ ? ssNone : (HorzScrollBar.Visible() ? ssHorizontal : ssNone));
-    SetColumnAttributes();
-    if (autoFitColWidths_) AutoFitPass();
-
-    // 18. Line-counted titles.
-    if (options_.Has(dgTitles) && (titleHeight_ != 0 || titleLines_ != 0)) {
-        QFont tallest = titleFont_;
-        int best = -1;
-        for (int i = 0; i < cols.Count(); ++i) {
-            const QFont f = cols[i]->Title()->Font();
-            const int fh = MetricsOf(f).Height;
-            if (fh > best) {
-                best = fh;
-                tallest = f;
-            }
+void TCustomDBGridX::SetLineCountedTitleHeight() {
+    TDBGridColumnsX& cols = *columns_;
+    QFont tallest = titleFont_;
+    int best = -1;
+    for (int i = 0; i < cols.Count(); ++i) {
+        const QFont f = cols[i]->Title()->Font();
+        const int fh = MetricsOf(f).Height;
+        if (fh > best) {
+            best = fh;
+            tallest = f;
         }
-        const TTextMetrics tm = MetricsOf(tallest);
-        titleRowHeight_ = titleLines_ * tm.Height + tm.ExternalLeading + 2 + titleHeight_ +
-                          (hasMoneyColumns_ ? currencyStyle_->CHNHeight() : 0) + (options_.Has(dgRowLines) ? 1 : 0);
-        SetRowHeights(0, titleRowHeight_);
     }
+    const TTextMetrics tm = MetricsOf(tallest);
+    titleRowHeight_ = titleLines_ * tm.Height + tm.ExternalLeading + 2 + titleHeight_ +
+                      (hasMoneyColumns_ ? currencyStyle_->CHNHeight() : 0) + (options_.Has(dgRowLines) ? 1 : 0);
+    SetRowHeights(0, titleRowHeight_);
+}
 
-    // 19. The title tree.
-    leafColumns_.assign(size_t(cols.Count()), nullptr);
-    if (useMultiTitle_) {
-        std::vector<TTitleLeaf> layouts;
-        for (int i = 0; i < cols.Count(); ++i) {
-            TColumnX* c = cols[i];
-            layouts.push_back({c->Title()->Caption(), c->Visible() ? c->Width() : (options_.Has(dgColLines) ? -1 : 0),
-                               c->Title()->SortMarker() != smNoneX, c->Title()->Font(), c});
-        }
-        const int rowH = options_.Has(dgTitles) ? RowHeights(0) : DefaultRowHeight();
-        const std::vector<THeadTreeNode*> leaves = BuildTitleTree(*titleTree_, layouts, rowH, options_.Has(dgColLines));
-        for (size_t i = 0; i < leaves.size(); ++i) leafColumns_[i] = leaves[i];
-        const QFont groupFont = titleFont_;
-        const int h =
-            CalcTitleBandHeights(*titleTree_, vTitleMargin_, [&](const THeadTreeNode& n, const QString& t, int w) {
-                return DefaultTextHeight(t, w, n.Child || !n.Column ? groupFont : n.Column->Title()->Font());
-            });
-        if (options_.Has(dgTitles))
-            SetRowHeights(
-                0, h - (optionsX_.Has(dghFixed3D) ? 1 : 3) + (hasMoneyColumns_ ? currencyStyle_->CHNHeight() : 0));
+void TCustomDBGridX::BuildTitleBands() {
+    TDBGridColumnsX& cols = *columns_;
+    std::vector<TTitleLeaf> layouts;
+    for (int i = 0; i < cols.Count(); ++i) {
+        TColumnX* c = cols[i];
+        layouts.push_back({c->Title()->Caption(), c->Visible() ? c->Width() : (options_.Has(dgColLines) ? -1 : 0),
+                           c->Title()->SortMarker() != smNoneX, c->Title()->Font(), c});
     }
-
-    // 20-22.
-    SetColumnAttributes();
-    const int left = LeftCol();
-    UpdateRowCount();
-    if (options_.Has(dgRowSelect)) SetLeftCol(left);
-    UpdateActive();
-    UpdateScrollBar();
-    InvalidateGrid();
-    if (selection_->SelectionType() == gstColumns) selection_->Columns().Refresh();
+    const int rowH = options_.Has(dgTitles) ? RowHeights(0) : DefaultRowHeight();
+    const std::vector<THeadTreeNode*> leaves = BuildTitleTree(*titleTree_, layouts, rowH, options_.Has(dgColLines));
+    for (size_t i = 0; i < leaves.size(); ++i) leafColumns_[i] = leaves[i];
+    const QFont groupFont = titleFont_;
+    const int h =
+        CalcTitleBandHeights(*titleTree_, vTitleMargin_, [&](const THeadTreeNode& n, const QString& t, int w) {
+            return DefaultTextHeight(t, w, n.Child || !n.Column ? groupFont : n.Column->Title()->Font());
+        });
+    if (options_.Has(dgTitles))
+        SetRowHeights(0,
+                      h - (optionsX_.Has(dghFixed3D) ? 1 : 3) + (hasMoneyColumns_ ? currencyStyle_->CHNHeight() : 0));
 }
 
 void TCustomDBGridX::SetColumnAttributes() {
@@ -483,39 +503,46 @@ void TCustomDBGridX::RowHeightsChanged() {
 void TCustomDBGridX::ColWidthsChanged() {
     if (updateLock_ > 0) return;  // widths set by the layout itself
     if ((dataLink_->Active() || columns_->State() == csCustomized) && AcquireLayoutLock()) {
-        for (int i = indicatorOffset_; i < ColCount(); ++i) {
-            TColumnX* c = columns_->Items(i - indicatorOffset_);
-            const int cw = ColWidths(i);
-            if (!c->Visible()) continue;
-            const int clamped = c->ClampWidth(cw);
-            if (clamped == c->Width()) continue;
-            if (!autoFitColWidths_ || !c->AutoFitColWidth()) {
-                c->SetWidth(clamped);  // a column mirroring its field writes the width back to it
-            } else if (!optionsX_.Has(dghResizeWholeRightPart)) {
-                const int old = c->BaseWidth;
-                c->BaseWidth = int(MulDiv(c->BaseWidth, clamped, std::max(1, c->Width())));
-                for (int j = c->Index() + 1; j < columns_->Count(); ++j)
-                    if (columns_->Items(j)->Visible()) {
-                        columns_->Items(j)->BaseWidth = std::max(0, columns_->Items(j)->BaseWidth + old - c->BaseWidth);
-                        break;
-                    }
-            } else {
-                const int d = clamped - c->Width();
-                c->BaseWidth = int(MulDiv(clamped, c->BaseWidth, std::max(1, c->Width())));
-                int r = 0;
-                for (int j = c->Index() + 1; j < columns_->Count(); ++j)
-                    if (columns_->Items(j)->Visible() && columns_->Items(j)->AutoFitColWidth())
-                        r += columns_->Items(j)->Width();
-                for (int j = c->Index() + 1; j < columns_->Count() && r > 0; ++j) {
-                    TColumnX* o = columns_->Items(j);
-                    if (o->Visible() && o->AutoFitColWidth())
-                        o->BaseWidth = std::max(1, int(MulDiv(r - d, o->BaseWidth, r)));
-                }
-            }
-        }
+        for (int i = indicatorOffset_; i < ColCount(); ++i) TakeDraggedWidth(i);
         EndLayout();
     }
     if (OnColWidthsChanged) OnColWidthsChanged();
+}
+
+void TCustomDBGridX::TakeDraggedWidth(int rawCol) {
+    TColumnX* c = columns_->Items(rawCol - indicatorOffset_);
+    const int cw = ColWidths(rawCol);
+    if (!c->Visible()) return;
+    const int clamped = c->ClampWidth(cw);
+    if (clamped == c->Width()) return;
+    if (!autoFitColWidths_ || !c->AutoFitColWidth())
+        c->SetWidth(clamped);  // a column mirroring its field writes the width back to it
+    else if (!optionsX_.Has(dghResizeWholeRightPart))
+        TakeWidthFromNextColumn(c, clamped);
+    else
+        TakeWidthFromRightPart(c, clamped);
+}
+
+void TCustomDBGridX::TakeWidthFromNextColumn(TColumnX* c, int width) {
+    const int old = c->BaseWidth;
+    c->BaseWidth = int(MulDiv(c->BaseWidth, width, std::max(1, c->Width())));
+    for (int j = c->Index() + 1; j < columns_->Count(); ++j)
+        if (columns_->Items(j)->Visible()) {
+            columns_->Items(j)->BaseWidth = std::max(0, columns_->Items(j)->BaseWidth + old - c->BaseWidth);
+            break;
+        }
+}
+
+void TCustomDBGridX::TakeWidthFromRightPart(TColumnX* c, int width) {
+    const int d = width - c->Width();
+    c->BaseWidth = int(MulDiv(width, c->BaseWidth, std::max(1, c->Width())));
+    int r = 0;
+    for (int j = c->Index() + 1; j < columns_->Count(); ++j)
+        if (columns_->Items(j)->Visible() && columns_->Items(j)->AutoFitColWidth()) r += columns_->Items(j)->Width();
+    for (int j = c->Index() + 1; j < columns_->Count() && r > 0; ++j) {
+        TColumnX* o = columns_->Items(j);
+        if (o->Visible() && o->AutoFitColWidth()) o->BaseWidth = std::max(1, int(MulDiv(r - d, o->BaseWidth, r)));
+    }
 }
 
 void TCustomDBGridX::SizeChanged() {
