@@ -526,6 +526,35 @@ private:
     void TakeDraggedWidth(int rawCol);
     void TakeWidthFromNextColumn(TColumnX* c, int width);
     void TakeWidthFromRightPart(TColumnX* c, int width);
+    // MoveBy's steps: the current cell moved in a grid of cells (Shift extends the rectangle),
+    // and the rows selected or deselected as a row move goes away from or back to its anchor.
+    void MoveCellBy(bool select, int distance, bool toEnd);
+    void AnchorRowSelection();
+    void SelectRowsMovedOver(TBookmark before, int step);
+    // KeyDown's keys without Ctrl, and with it.
+    void PlainKeyDown(int key, Qt::KeyboardModifiers shift, bool extending);
+    void SideKey(int d, bool extending);  // Left (−1) or Right (1)
+    void PageKey(int n, bool extending);  // n records up (< 0) or down
+    void HomeEndKey(bool home, bool extending);
+    void InsertKey(bool shiftHeld);
+    void DeleteKey(bool shiftHeld);
+    void CtrlKeyDown(int key, bool shiftHeld, bool extending);
+    // Ctrl with Up or PageUp: the first record shown; Down or PageDown: the last one shown;
+    // Home, End: the first and the last record.
+    void CtrlVerticalKey(int key, bool extending);
+    void CtrlDelete();
+    // The mouse press's steps: a double click, a press on a title and one on a data row, where
+    // it selects cells or rows and reaches the cell's editor or its edit button.
+    void DoubleClickStep(const QPoint& pt, bool shift);
+    void TitlePress(QMouseEvent* e, const TGridCoord& c);
+    void DataPress(QMouseEvent* e, const TGridCoord& c);
+    void PressSelectsCells(QMouseEvent* e, const TGridCoord& c, int dataCol, TBookmark before);
+    void PressSelectsRows(QMouseEvent* e, const TGridCoord& c, TBookmark before, int oldRow);
+    void PressOnDataCell(QMouseEvent* e, const TGridCoord& c, int dataCol, bool onCurrentCell);
+    // The release's: a title button's click, a click on a cell or title, a check-box cell stepped.
+    void TitleButtonRelease(QMouseEvent* e);
+    void ClickRelease(const TGridCoord& c);
+    void StepClickedCell(const TGridCoord& c, bool shift);
     void VertScrollAction(int action);
     void VertSliderReleased();
     void DrawLinesBand(QPainter& p, const TGridDrawInfo& info, bool fixedBand, int startCol, int startRow,

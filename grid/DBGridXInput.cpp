@@ -42,21 +42,12 @@ void TCustomDBGridX::mousePressEvent(QMouseEvent* e) {
     pressPoint_ = pt;
     lastPoint_ = pt;
     const Qt::KeyboardModifiers mods = e->modifiers();
-    const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier;
     pressedCheckCell_ = TGridCoord();
     dblPress_ = dbl;
     dataDrag_ = false;
     setFocus(Qt::MouseFocusReason);
     if (dbl && e->button() == Qt::LeftButton) {
-        // A double click steps an image or check-box data cell whose column asks for it.
-        const TGridCoord c = MouseCoord(pt.x(), pt.y());
-        const int dc = RawToDataColumn(c.X);
-        if (dataLink_->Active() && c.X >= 0 && dc >= 0 && dc < columns_->Count() && c.Y >= titleOffset_ &&
-            c.Y - titleOffset_ < dataLink_->RecordCount()) {
-            TColumnX* col = columns_->Items(dc);
-            const int kind = col->ColumnKind();
-            if ((kind == 4 || kind == 5) && col->DblClickNextVal) col->SetNextFieldValue(shift ? -1 : 1);
-        }
+        DoubleClickStep(pt, mods & Qt::ShiftModifier);
         return;
     }
     if (e->button() == Qt::LeftButton && FrozenSizingPress(pt)) return;
@@ -69,37 +60,60 @@ void TCustomDBGridX::mousePressEvent(QMouseEvent* e) {
     const TGridCoord c = MouseCoord(pt.x(), pt.y());
     if (c.X < 0 || c.Y < 0) return;
     if (ColumnSelectPress(pt, mods)) return;
-    const int dataCol = RawToDataColumn(c.X);
+    if (c.Y < titleOffset_)
+        TitlePress(e, c);
+    else
+        DataPress(e, c);
+}
+
+void TCustomDBGridX::DoubleClickStep(const QPoint& pt, bool shift) {
+    // A double click steps an image or check-box data cell whose column asks for it.
+    const TGridCoord c = MouseCoord(pt.x(), pt.y());
+    const int dc = RawToDataColumn(c.X);
+    if (dataLink_->Active() && c.X >= 0 && dc >= 0 && dc < columns_->Count() && c.Y >= titleOffset_ &&
+        c.Y - titleOffset_ < dataLink_->RecordCount()) {
+        TColumnX* col = columns_->Items(dc);
+        const int kind = col->ColumnKind();
+        if ((kind == 4 || kind == 5) && col->DblClickNextVal) col->SetNextFieldValue(shift ? -1 : 1);
+    }
+}
+
+void TCustomDBGridX::TitlePress(QMouseEvent* e, const TGridCoord& c) {
     // Title cells: title buttons, else the base grid's column moving.
-    if (c.Y < titleOffset_) {
-        if (dataCol >= 0 && dataCol < columns_->Count() && e->button() == Qt::LeftButton &&
-            columns_->Items(dataCol)->Title()->TitleButton()) {
-            bool enabled = true;
-            CheckTitleButton(dataCol, enabled);
-            if (enabled) {
-                pressedCol_ = c.X;
-                titlePressed_ = PointInLeafBand(c.X, pt.x(), pt.y());
-                titleTracking_ = true;
-                InvalidateCell(c.X, c.Y);
-                return;
-            }
-        }
-        if (c.X == 0 && options_.Has(dgIndicator) && options_.Has(dgMultiSelect) && dataLink_->Active()) {
-            if (selection_->SelectionType() == gstAll)
-                selection_->Clear();
-            else
-                selection_->SelectAll();
+    const QPoint pt = e->position().toPoint();
+    const int dataCol = RawToDataColumn(c.X);
+    if (dataCol >= 0 && dataCol < columns_->Count() && e->button() == Qt::LeftButton &&
+        columns_->Items(dataCol)->Title()->TitleButton()) {
+        bool enabled = true;
+        CheckTitleButton(dataCol, enabled);
+        if (enabled) {
+            pressedCol_ = c.X;
+            titlePressed_ = PointInLeafBand(c.X, pt.x(), pt.y());
+            titleTracking_ = true;
+            InvalidateCell(c.X, c.Y);
             return;
         }
-        if (options_.Has(dgColumnResize)) {
-            dataLink_->UpdateRecord();
-            BaseMouseDown(e);
-        }
+    }
+    if (c.X == 0 && options_.Has(dgIndicator) && options_.Has(dgMultiSelect) && dataLink_->Active()) {
+        if (selection_->SelectionType() == gstAll)
+            selection_->Clear();
+        else
+            selection_->SelectAll();
         return;
     }
+    if (options_.Has(dgColumnResize)) {
+        dataLink_->UpdateRecord();
+        BaseMouseDown(e);
+    }
+}
+
+void TCustomDBGridX::DataPress(QMouseEvent* e, const TGridCoord& c) {
     if (!dataLink_->Active()) return;
     const int dataRow = c.Y - titleOffset_;
     if (dataRow >= dataLink_->RecordCount()) return;  // filler and footer rows
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    const bool shift = mods & Qt::ShiftModifier;
+    const int dataCol = RawToDataColumn(c.X);
     TDataSet* ds = dataLink_->DataSet();
     const bool shiftRect = shift && options_.Has(dgMultiSelect) && !options_.Has(dgRowSelect) && dataCol >= 0;
     const TBookmark before = ds->Bookmark();
@@ -109,63 +123,76 @@ void TCustomDBGridX::mousePressEvent(QMouseEvent* e) {
     if (dataCol >= 0) MoveCol(c.X, 0, false);
     // A press on the selection of a grid that drags automatically waits for the first move.
     if (dataCol >= 0 && ArmAutoDrag(e->button(), mods, dataCol)) return;
-    if (!options_.Has(dgMultiSelect) || !options_.Has(dgRowSelect)) {
-        if (!ctrl && !shift && optionsX_.Has(dghClearSelection)) ClearSelection();
-        if (options_.Has(dgMultiSelect) && !options_.Has(dgRowSelect) && e->button() == Qt::LeftButton &&
-            dataCol >= 0 && !ds->IsEmpty()) {
-            if (!shift)
-                selection_->Rect().Select(dataCol, ds->Bookmark(), false);
-            else {
-                if (selection_->SelectionType() != gstRectangle)
-                    selection_->Rect().Select(RawToDataColumn(Col()), before, false);
-                if (c.Y != Row()) ds->MoveBy(c.Y - Row());
-                selection_->Rect().Select(dataCol, ds->Bookmark(), true);
-            }
-            mouseSelState_ = 3;
+    if (!options_.Has(dgMultiSelect) || !options_.Has(dgRowSelect)) PressSelectsCells(e, c, dataCol, before);
+    if (options_.Has(dgMultiSelect) && (options_.Has(dgRowSelect) || c.X < indicatorOffset_))
+        PressSelectsRows(e, c, before, oldRow);
+    if (dataCol >= 0 && dataCol < columns_->Count()) PressOnDataCell(e, c, dataCol, onCurrentCell);
+}
+
+void TCustomDBGridX::PressSelectsCells(QMouseEvent* e, const TGridCoord& c, int dataCol, TBookmark before) {
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier;
+    TDataSet* ds = dataLink_->DataSet();
+    if (!ctrl && !shift && optionsX_.Has(dghClearSelection)) ClearSelection();
+    if (options_.Has(dgMultiSelect) && !options_.Has(dgRowSelect) && e->button() == Qt::LeftButton && dataCol >= 0 &&
+        !ds->IsEmpty()) {
+        if (!shift)
+            selection_->Rect().Select(dataCol, ds->Bookmark(), false);
+        else {
+            if (selection_->SelectionType() != gstRectangle)
+                selection_->Rect().Select(RawToDataColumn(Col()), before, false);
+            if (c.Y != Row()) ds->MoveBy(c.Y - Row());
+            selection_->Rect().Select(dataCol, ds->Bookmark(), true);
         }
-        if (c.X >= indicatorOffset_) dataDrag_ = true;  // the current cell follows the mouse
+        mouseSelState_ = 3;
     }
-    if (options_.Has(dgMultiSelect) && (options_.Has(dgRowSelect) || c.X < indicatorOffset_)) {
-        if (shift && before != ds->Bookmark()) {
-            keepSelection_ = true;
-            ds->GotoBookmark(before);
-            MoveBy(true, c.Y - oldRow, true, false);
-        } else if (e->button() == Qt::LeftButton) {
-            if (!ctrl && optionsX_.Has(dghClearSelection)) {
-                ClearSelection();
-                selectedRows_->SetCurrentRowSelected(true);
-            } else {
-                selectedRows_->SetCurrentRowSelected(!selectedRows_->CurrentRowSelected());
-            }
+    if (c.X >= indicatorOffset_) dataDrag_ = true;  // the current cell follows the mouse
+}
+
+void TCustomDBGridX::PressSelectsRows(QMouseEvent* e, const TGridCoord& c, TBookmark before, int oldRow) {
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier;
+    TDataSet* ds = dataLink_->DataSet();
+    if (shift && before != ds->Bookmark()) {
+        keepSelection_ = true;
+        ds->GotoBookmark(before);
+        MoveBy(true, c.Y - oldRow, true, false);
+    } else if (e->button() == Qt::LeftButton) {
+        if (!ctrl && optionsX_.Has(dghClearSelection)) {
+            ClearSelection();
+            selectedRows_->SetCurrentRowSelected(true);
+        } else {
+            selectedRows_->SetCurrentRowSelected(!selectedRows_->CurrentRowSelected());
         }
-        rowSelAnchor_ = ds->Bookmark();
-        selectRowsMode_ = selectedRows_->CurrentRowSelected();
-        keepSelection_ = ctrl || !optionsX_.Has(dghClearSelection);
-        mouseSelState_ = 1;
     }
-    if (dataCol >= 0 && dataCol < columns_->Count()) {
-        TColumnX* column = columns_->Items(dataCol);
-        const int kind = column->ColumnKind();
-        if (kind == 4 || kind == 5) pressedCheckCell_ = c;
-        // A press on the edit button a column always shows (the cell is current by now).
-        const bool onButton = e->button() == Qt::LeftButton && c.X == Col() && c.Y == Row() &&
-                              EditButtonRect(column, CellRect(c.X, c.Y)).contains(pt);
-        // A second press on the current cell edits it (at once in a grid that always shows its
-        // editor); image and check-box cells change by clicks instead.
-        if (e->button() == Qt::LeftButton && kind != 4 && kind != 5 &&
-            (onCurrentCell || options_.Has(dgAlwaysShowEditor) || onButton))
-            ShowEditor();
-        if (onButton && EditorMode()) {
-            // The press goes on to the editor's own button, and the mouse follows it there.
-            QWidget* editor = reinterpret_cast<QWidget*>(editor_);
-            const QPoint at = editor->mapFromGlobal(e->globalPosition().toPoint());
-            QWidget* child = editor->childAt(at);
-            auto* step = qobject_cast<QToolButton*>(child);  // an up-down button
-            editorPress_ = step && step->isVisible() ? static_cast<QWidget*>(step) : editor;
-            dataDrag_ = false;
-            mouseSelState_ = 0;
-            ForwardToEditor(e);
-        }
+    rowSelAnchor_ = ds->Bookmark();
+    selectRowsMode_ = selectedRows_->CurrentRowSelected();
+    keepSelection_ = ctrl || !optionsX_.Has(dghClearSelection);
+    mouseSelState_ = 1;
+}
+
+void TCustomDBGridX::PressOnDataCell(QMouseEvent* e, const TGridCoord& c, int dataCol, bool onCurrentCell) {
+    TColumnX* column = columns_->Items(dataCol);
+    const int kind = column->ColumnKind();
+    if (kind == 4 || kind == 5) pressedCheckCell_ = c;
+    // A press on the edit button a column always shows (the cell is current by now).
+    const bool onButton = e->button() == Qt::LeftButton && c.X == Col() && c.Y == Row() &&
+                          EditButtonRect(column, CellRect(c.X, c.Y)).contains(e->position().toPoint());
+    // A second press on the current cell edits it (at once in a grid that always shows its
+    // editor); image and check-box cells change by clicks instead.
+    if (e->button() == Qt::LeftButton && kind != 4 && kind != 5 &&
+        (onCurrentCell || options_.Has(dgAlwaysShowEditor) || onButton))
+        ShowEditor();
+    if (onButton && EditorMode()) {
+        // The press goes on to the editor's own button, and the mouse follows it there.
+        QWidget* editor = reinterpret_cast<QWidget*>(editor_);
+        const QPoint at = editor->mapFromGlobal(e->globalPosition().toPoint());
+        QWidget* child = editor->childAt(at);
+        auto* step = qobject_cast<QToolButton*>(child);  // an up-down button
+        editorPress_ = step && step->isVisible() ? static_cast<QWidget*>(step) : editor;
+        dataDrag_ = false;
+        mouseSelState_ = 0;
+        ForwardToEditor(e);
     }
 }
 
@@ -233,7 +260,6 @@ void TCustomDBGridX::mouseReleaseEvent(QMouseEvent* e) {
     }
     const QPoint pt = e->position().toPoint();
     const TGridState was = GridState();
-    const bool shift = e->modifiers() & Qt::ShiftModifier;
     StopTimer();
     const int selState = mouseSelState_;
     mouseSelState_ = 0;
@@ -246,26 +272,7 @@ void TCustomDBGridX::mouseReleaseEvent(QMouseEvent* e) {
         autoDragArmed_ = false;
         AutoDragNotStarted(e->modifiers());
     }
-    if (titleTracking_) {
-        titleTracking_ = false;
-        const TGridCoord c = MouseCoord(pt.x(), pt.y());
-        const int col = pressedCol_;
-        const bool over =
-            titlePressed_ && c.X == col && c.Y >= 0 && c.Y < titleOffset_ && PointInLeafBand(col, pt.x(), pt.y());
-        titlePressed_ = false;
-        pressedCol_ = -1;
-        InvalidateCell(col, 0);
-        if (over) {
-            TColumnX* column = columns_->Items(RawToDataColumn(col));
-            TitleBtnClick(RawToDataColumn(col), column);
-            multiSortFlag_ = e->modifiers() & Qt::ControlModifier;
-            if (optionsX_.Has(dghAutoSortMarking)) {
-                // Ctrl keeps the other columns' markers (and lets this one cycle back to none).
-                column->Title()->SetNextSortMarker(multiSortFlag_);
-                if (!multiSortFlag_) SortMarkingChanged();
-            }
-        }
-    }
+    if (titleTracking_) TitleButtonRelease(e);
     if (was == gsColSizing || was == gsColMoving) BaseMouseUp(e);
     if (was == gsRowSizing) {
         // The row-heights hook turns the new height into the grid's row height.
@@ -275,28 +282,52 @@ void TCustomDBGridX::mouseReleaseEvent(QMouseEvent* e) {
     }
     if (was == gsColSizing || was == gsRowSizing) return;  // after sizing nothing more happens
     const TGridCoord c = MouseCoord(pt.x(), pt.y());
-    if (e->button() == Qt::LeftButton && c.X >= indicatorOffset_ && c.Y >= 0) {
-        const int dataCol = RawToDataColumn(c.X);
-        if (dataCol < columns_->Count()) {
-            if (c.Y >= titleOffset_) {
-                const int sel = SelectedIndex();
-                if (sel >= 0 && sel < columns_->Count()) CellClick(columns_->Items(sel));
-            } else {
-                TitleClick(columns_->Items(dataCol));
-            }
-        }
-    }
+    if (e->button() == Qt::LeftButton && c.X >= indicatorOffset_ && c.Y >= 0) ClickRelease(c);
     // A click on an image or check-box cell steps its value (Shift: backwards).
     const TGridCoord pressed = pressedCheckCell_;
     pressedCheckCell_ = TGridCoord();
-    if (pressed.X >= 0 && c == pressed && !dblPress_ && dataLink_->Active()) {
-        const int dataCol = RawToDataColumn(c.X);
-        if (dataCol >= 0 && dataCol < columns_->Count()) {
-            TColumnX* col = columns_->Items(dataCol);
-            const int kind = col->ColumnKind();
-            if ((kind == 4 || kind == 5) && !col->DblClickNextVal) col->SetNextFieldValue(shift ? -1 : 1);
-        }
+    if (pressed.X >= 0 && c == pressed && !dblPress_ && dataLink_->Active())
+        StepClickedCell(c, e->modifiers() & Qt::ShiftModifier);
+}
+
+void TCustomDBGridX::TitleButtonRelease(QMouseEvent* e) {
+    const QPoint pt = e->position().toPoint();
+    titleTracking_ = false;
+    const TGridCoord c = MouseCoord(pt.x(), pt.y());
+    const int col = pressedCol_;
+    const bool over =
+        titlePressed_ && c.X == col && c.Y >= 0 && c.Y < titleOffset_ && PointInLeafBand(col, pt.x(), pt.y());
+    titlePressed_ = false;
+    pressedCol_ = -1;
+    InvalidateCell(col, 0);
+    if (!over) return;
+    TColumnX* column = columns_->Items(RawToDataColumn(col));
+    TitleBtnClick(RawToDataColumn(col), column);
+    multiSortFlag_ = e->modifiers() & Qt::ControlModifier;
+    if (optionsX_.Has(dghAutoSortMarking)) {
+        // Ctrl keeps the other columns' markers (and lets this one cycle back to none).
+        column->Title()->SetNextSortMarker(multiSortFlag_);
+        if (!multiSortFlag_) SortMarkingChanged();
     }
+}
+
+void TCustomDBGridX::ClickRelease(const TGridCoord& c) {
+    const int dataCol = RawToDataColumn(c.X);
+    if (dataCol >= columns_->Count()) return;
+    if (c.Y >= titleOffset_) {
+        const int sel = SelectedIndex();
+        if (sel >= 0 && sel < columns_->Count()) CellClick(columns_->Items(sel));
+    } else {
+        TitleClick(columns_->Items(dataCol));
+    }
+}
+
+void TCustomDBGridX::StepClickedCell(const TGridCoord& c, bool shift) {
+    const int dataCol = RawToDataColumn(c.X);
+    if (dataCol < 0 || dataCol >= columns_->Count()) return;
+    TColumnX* col = columns_->Items(dataCol);
+    const int kind = col->ColumnKind();
+    if ((kind == 4 || kind == 5) && !col->DblClickNextVal) col->SetNextFieldValue(shift ? -1 : 1);
 }
 
 void TCustomDBGridX::wheelEvent(QWheelEvent* e) {
