@@ -569,8 +569,16 @@ private:
                          bool endEllipsis, int dy, bool dark);
     void DrawFooterCell(QPainter& p, int row, QRect rect, const QRect& cellRect, TColumnX* column, TGridDrawState state,
                         int dx, int dy);
+    // Whether a cell is drawn raised (the 3D options by its kind: fixed, frozen, filler, footer, data).
+    bool Is3DCell(int dataCol, int dataRow, TGridDrawState state) const;
+    // A title cell whole: its caption, its edge, the group bands over it and the money header.
+    void DrawTitleWithBands(QPainter& p, int col, QRect rect, const QRect& cellRect, bool is3D, int dx, int dy);
     void DrawDataCellFull(QPainter& p, int col, int row, QRect rect, const QRect& cellRect, TColumnX* column,
                           TGridDrawState state, int dx, int dy, bool& dark);
+    // A data column's cell past the records: a footer cell or the filler row.
+    void DrawBelowRecords(QPainter& p, int row, const QRect& rect, const QRect& cellRect, TColumnX* column,
+                          TGridDrawState state, int dx, int dy, const QColor& bg);
+    static void DrawCheckBox(QPainter& p, const QRect& rect, TCheckBoxState cs, const QColor& fg, const QColor& bg);
     void StartTimer(int interval);
     void StopTimer();
     void DoAutoScroll();
