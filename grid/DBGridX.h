@@ -666,6 +666,22 @@ private:
     QRect tipCellRect_;
     TGridCoord tipPointerCell_;
     void ShowCellTip(const TCellToolTip& tip);
+    // CellToolTipAt's steps: whether the cell shows tips at all, the text a data or title cell
+    // shows and where it lies, and the tip over the cell when that text does not fit.
+    struct TTipText {
+        QString Text;
+        TAlignment Alignment = taLeftJustify;
+        bool Wrap = false;
+        TFont Font;
+        // Where the text's room ends, and where the cell's own part does (short of an edit button
+        // or a sort marker).
+        int Top = 0, Right = 0, FullRight = 0;
+    };
+    bool CellTakesTip(const TGridCoord& c, TColumnX* column) const;
+    void DataTipText(const TGridCoord& c, TColumnX* column, const QRect& cell, TTipText& text) const;
+    // False over a group band, which shows no tip.
+    bool TitleTipText(const TGridCoord& c, TColumnX* column, const QPoint& pt, const QRect& cell, TTipText& text) const;
+    TCellToolTip TipUnlessFits(const TTipText& text, const QRect& cell) const;
     void PointerMovedForTip(const QPoint& p, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
 };
 
