@@ -55,7 +55,25 @@ SheetView::SheetView(TSheetBook& book, QWidget* parent) : QWidget(parent), book_
     grid_ = new SheetGrid(cellCache_.get(), this);
     grid_->setModel(model_);
     model_->SetBaseFont(grid_->font());
+    MakePanes();
+    LinkScrollBars();
+    // The cell's editor opens in the pane that shows it, so keyboard moves hand the focus on.
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& cur) { FocusPaneOf(cur); });
+    for (SheetGrid* g : AllGrids()) WireGrid(g);
+    FollowBook();
 
+    // The body lays out its viewport only once it is shown or resized, after this widget
+    // placed the panes: they follow the viewport's own size changes.
+    grid_->viewport()->installEventFilter(this);
+
+    SyncLayout();
+    SyncAllObjects();
+    StartAtSelection();
+    setFocusProxy(grid_);
+}
+
+void SheetView::MakePanes() {
     // The frozen panes sit over the body and never scroll the frozen direction. They are the
     // body's siblings, not its children: a key a pane leaves unhandled (the one that opened its
     // in-place editor, a key release) then goes on to the form, never to the body, which
@@ -71,6 +89,9 @@ SheetView::SheetView(TSheetBook& book, QWidget* parent) : QWidget(parent), book_
         pane->hide();
         grid_->covers_.push_back(pane);
     }
+}
+
+void SheetView::LinkScrollBars() {
     SheetGrid* top = panes_[0];
     SheetGrid* left = panes_[1];
     SheetGrid* corner = panes_[2];
@@ -93,62 +114,67 @@ SheetView::SheetView(TSheetBook& book, QWidget* parent) : QWidget(parent), book_
     pin(corner->verticalScrollBar());
     connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceObjects(); });
     connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceObjects(); });
+}
 
-    // The cell's editor opens in the pane that shows it, so keyboard moves hand the focus on.
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
-        if (!cur.isValid()) return;
-        SheetGrid* owner = GridShowing(cur.row() + 1, cur.column() + 1);
-        bool focused = false;
-        for (SheetGrid* g : AllGrids()) focused = focused || g->hasFocus();
-        if (focused && !owner->hasFocus()) owner->setFocus();
-    });
+void SheetView::FocusPaneOf(const QModelIndex& cur) {
+    if (!cur.isValid()) return;
+    SheetGrid* owner = GridShowing(cur.row() + 1, cur.column() + 1);
+    bool focused = false;
+    for (SheetGrid* g : AllGrids()) focused = focused || g->hasFocus();
+    if (focused && !owner->hasFocus()) owner->setFocus();
+}
 
-    for (SheetGrid* g : AllGrids()) {
-        g->onMouse = [this, g](QMouseEvent* e, bool dbl) {
-            const QModelIndex i = g->indexAt(e->position().toPoint());
-            if (!i.isValid()) return;
-            CommitPendingEdit();
-            const int r = i.row() + 1, c = i.column() + 1;
-            if (dbl) g->setCurrentIndex(i);  // the editor the click opens moves on from there
-            SyncSelectionToBook();
-            if (dbl) {
-                emit DblClick(r, c);
-                // A form's own editor or list takes the focus from the sheet; else the cell's opens.
-                if (!AnyListOpen() && FocusInSheet()) OpenEditorAtEnd(GridShowing(r, c), r, c);
-            } else if (e->button() == Qt::RightButton)
-                emit RClick(r, c);
-            else if (e->button() == Qt::LeftButton)
-                emit Click(r, c);
-        };
-        g->Delegate()->onStep = [this](Step step) { StepCurrent(step); };
-        g->onKeyPress = [this](QKeyEvent* e) {
-            if (e->key() == Qt::Key_Delete && !(e->modifiers() & ~Qt::KeypadModifier)) {
-                ClearSelection();
-                return true;
-            }
-            if (MoveKey(*e)) return true;
-            // The clipboard keys run on the model when pressed, in place of the table's own copy:
-            // a key's release may come after its modifier's (Ctrl let go first), so the release
-            // cannot tell Ctrl+X from X.
-            const std::optional<EditOp> op = ClipboardKeyOp(*e);
-            if (!op) return false;
-            SyncSelectionToBook();
-            if (*op == EditOp::Copy)
-                book_.EditCopy();
-            else if (*op == EditOp::Paste)
-                book_.EditPaste();
-            else
-                book_.EditCut();
-            if (*op == EditOp::Paste) emit KeyPasted();
-            return true;
-        };
-        g->onKeyRelease = [this, g](QKeyEvent* e) {
-            // The release of the key that opened an in-place editor belongs to that editor.
-            if (g->IsEditing()) return;
-            emit KeyUp(e->key(), e->modifiers());
-        };
+void SheetView::WireGrid(SheetGrid* g) {
+    g->onMouse = [this, g](QMouseEvent* e, bool dbl) { MouseOnGrid(g, e, dbl); };
+    g->Delegate()->onStep = [this](Step step) { StepCurrent(step); };
+    g->onKeyPress = [this](QKeyEvent* e) { return KeyOnGrid(e); };
+    g->onKeyRelease = [this, g](QKeyEvent* e) {
+        // The release of the key that opened an in-place editor belongs to that editor.
+        if (g->IsEditing()) return;
+        emit KeyUp(e->key(), e->modifiers());
+    };
+}
+
+void SheetView::MouseOnGrid(SheetGrid* g, QMouseEvent* e, bool dbl) {
+    const QModelIndex i = g->indexAt(e->position().toPoint());
+    if (!i.isValid()) return;
+    CommitPendingEdit();
+    const int r = i.row() + 1, c = i.column() + 1;
+    if (dbl) g->setCurrentIndex(i);  // the editor the click opens moves on from there
+    SyncSelectionToBook();
+    if (dbl) {
+        emit DblClick(r, c);
+        // A form's own editor or list takes the focus from the sheet; else the cell's opens.
+        if (!AnyListOpen() && FocusInSheet()) OpenEditorAtEnd(GridShowing(r, c), r, c);
+    } else if (e->button() == Qt::RightButton)
+        emit RClick(r, c);
+    else if (e->button() == Qt::LeftButton)
+        emit Click(r, c);
+}
+
+bool SheetView::KeyOnGrid(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Delete && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        ClearSelection();
+        return true;
     }
+    if (MoveKey(*e)) return true;
+    // The clipboard keys run on the model when pressed, in place of the table's own copy:
+    // a key's release may come after its modifier's (Ctrl let go first), so the release
+    // cannot tell Ctrl+X from X.
+    const std::optional<EditOp> op = ClipboardKeyOp(*e);
+    if (!op) return false;
+    SyncSelectionToBook();
+    if (*op == EditOp::Copy)
+        book_.EditCopy();
+    else if (*op == EditOp::Paste)
+        book_.EditPaste();
+    else
+        book_.EditCut();
+    if (*op == EditOp::Paste) emit KeyPasted();
+    return true;
+}
 
+void SheetView::FollowBook() {
     connect(&book_, &TSheetBook::cellsChanged, this,
             [this](int r1, int c1, int r2, int c2) { model_->CellsChanged(r1, c1, r2, c2); });
     connect(&book_, &TSheetBook::maxRowChanged, this, [this] { model_->FollowRows(); });
@@ -165,15 +191,6 @@ SheetView::SheetView(TSheetBook& book, QWidget* parent) : QWidget(parent), book_
     connect(&book_, &TSheetBook::objectChanged, this, [this](int id) { SyncObject(id); });
     // Where a refused save sends the person: the cell becomes current and comes into sight.
     connect(&book_, &TSheetBook::goToRequested, this, [this](int row, int col) { GoToCell(row, col); });
-
-    // The body lays out its viewport only once it is shown or resized, after this widget
-    // placed the panes: they follow the viewport's own size changes.
-    grid_->viewport()->installEventFilter(this);
-
-    SyncLayout();
-    SyncAllObjects();
-    StartAtSelection();
-    setFocusProxy(grid_);
 }
 
 void SheetView::StartAtSelection() {
