@@ -31,11 +31,11 @@ run: program
 check-format: deps
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
-# No function of core/ or grid/ is more complex than a reader can follow: clang-tidy's
+# No function of core/, grid/ or sheet/ is more complex than a reader can follow: clang-tidy's
 # cognitive complexity (threshold 40) over every source and header of those folders, through the
 # compile database of build/; any finding, or a file clang-tidy cannot read, fails.
 TIDY_CHECK := readability-function-cognitive-complexity
-TIDY_FILES := ^$(CURDIR)/(core|grid)/
+TIDY_FILES := ^$(CURDIR)/(core|grid|sheet)/
 
 tidy: deps
 	$(CONFIGURE)
@@ -46,7 +46,7 @@ tidy: deps
 	sed 's/\x1b\[[0-9;]*m//g' $(BUILD)/tidy.log | grep -E ': (warning|error):' | sort -u \
 	  >$(BUILD)/tidy.findings || true
 	@if [ -s $(BUILD)/tidy.findings ]; then cat $(BUILD)/tidy.findings; exit 1; fi
-	@echo "tidy: no finding over core/ and grid/"
+	@echo "tidy: no finding over core/, grid/ and sheet/"
 
 # The tests build after the formatting check.
 test: deps check-format build
