@@ -31,21 +31,22 @@ run: program
 check-format: deps
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
-# No function of core/ is more complex than a reader can follow: clang-tidy's cognitive
-# complexity (threshold 40) over every core source and header, through the compile database of
-# build/; any finding, or a file clang-tidy cannot read, fails.
+# No function of core/, grid/ or sheet/ is more complex than a reader can follow: clang-tidy's
+# cognitive complexity (threshold 40) over every source and header of those folders, through the
+# compile database of build/; any finding, or a file clang-tidy cannot read, fails.
 TIDY_CHECK := readability-function-cognitive-complexity
+TIDY_FILES := ^$(CURDIR)/(core|grid|sheet)/
 
 tidy: deps
 	$(CONFIGURE)
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet -checks='-*,$(TIDY_CHECK)' \
 	  -config='{CheckOptions: [{key: $(TIDY_CHECK).Threshold, value: 40}]}' \
-	  -header-filter='^$(CURDIR)/core/' '^$(CURDIR)/core/' >$(BUILD)/tidy.log 2>&1 \
+	  -header-filter='$(TIDY_FILES)' '$(TIDY_FILES)' >$(BUILD)/tidy.log 2>&1 \
 	  || { cat $(BUILD)/tidy.log; exit 1; }
 	sed 's/\x1b\[[0-9;]*m//g' $(BUILD)/tidy.log | grep -E ': (warning|error):' | sort -u \
 	  >$(BUILD)/tidy.findings || true
 	@if [ -s $(BUILD)/tidy.findings ]; then cat $(BUILD)/tidy.findings; exit 1; fi
-	@echo "tidy: no finding over core/"
+	@echo "tidy: no finding over core/, grid/ and sheet/"
 
 # The tests build after the formatting check.
 test: deps check-format build

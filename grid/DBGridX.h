@@ -506,7 +506,55 @@ protected:
 
 private:
     friend class TGridDataLinkX;
+    // The steps of InternalLayout, in its order.
+    void DropMixedMirrors();
+    // Customised columns are bound again by name when next asked; the others follow the field
+    // map, one column a mapped field, in its order.
+    void BindColumnsToFields();
+    void DropUnmappedColumns();
+    void MirrorMappedFields();
+    // Lists the visible columns; answers how many hidden ones widen the fixed part.
+    int CollectVisibleColumns();
+    void MarkMoneyColumns();
+    void SetRowHeightFromFont();
+    void SetTitleHeightFromFonts();
+    void SetLineCountedTitleHeight();
+    void BuildTitleBands();
     void AutoFitPass();
+    // A column's width as the user dragged it; a column that fits the grid's width takes the
+    // difference from the next visible column, or spreads it over the fitting ones to its right.
+    void TakeDraggedWidth(int rawCol);
+    void TakeWidthFromNextColumn(TColumnX* c, int width);
+    void TakeWidthFromRightPart(TColumnX* c, int width);
+    // MoveBy's steps: the current cell moved in a grid of cells (Shift extends the rectangle),
+    // and the rows selected or deselected as a row move goes away from or back to its anchor.
+    void MoveCellBy(bool select, int distance, bool toEnd);
+    void AnchorRowSelection();
+    void SelectRowsMovedOver(TBookmark before, int step);
+    // KeyDown's keys without Ctrl, and with it.
+    void PlainKeyDown(int key, Qt::KeyboardModifiers shift, bool extending);
+    void SideKey(int d, bool extending);  // Left (−1) or Right (1)
+    void PageKey(int n, bool extending);  // n records up (< 0) or down
+    void HomeEndKey(bool home, bool extending);
+    void InsertKey(bool shiftHeld);
+    void DeleteKey(bool shiftHeld);
+    void CtrlKeyDown(int key, bool shiftHeld, bool extending);
+    // Ctrl with Up or PageUp: the first record shown; Down or PageDown: the last one shown;
+    // Home, End: the first and the last record.
+    void CtrlVerticalKey(int key, bool extending);
+    void CtrlDelete();
+    // The mouse press's steps: a double click, a press on a title and one on a data row, where
+    // it selects cells or rows and reaches the cell's editor or its edit button.
+    void DoubleClickStep(const QPoint& pt, bool shift);
+    void TitlePress(QMouseEvent* e, const TGridCoord& c);
+    void DataPress(QMouseEvent* e, const TGridCoord& c);
+    void PressSelectsCells(QMouseEvent* e, const TGridCoord& c, int dataCol, TBookmark before);
+    void PressSelectsRows(QMouseEvent* e, const TGridCoord& c, TBookmark before, int oldRow);
+    void PressOnDataCell(QMouseEvent* e, const TGridCoord& c, int dataCol, bool onCurrentCell);
+    // The release's: a title button's click, a click on a cell or title, a check-box cell stepped.
+    void TitleButtonRelease(QMouseEvent* e);
+    void ClickRelease(const TGridCoord& c);
+    void StepClickedCell(const TGridCoord& c, bool shift);
     void VertScrollAction(int action);
     void VertSliderReleased();
     void DrawLinesBand(QPainter& p, const TGridDrawInfo& info, bool fixedBand, int startCol, int startRow,
@@ -521,8 +569,16 @@ private:
                          bool endEllipsis, int dy, bool dark);
     void DrawFooterCell(QPainter& p, int row, QRect rect, const QRect& cellRect, TColumnX* column, TGridDrawState state,
                         int dx, int dy);
+    // Whether a cell is drawn raised (the 3D options by its kind: fixed, frozen, filler, footer, data).
+    bool Is3DCell(int dataCol, int dataRow, TGridDrawState state) const;
+    // A title cell whole: its caption, its edge, the group bands over it and the money header.
+    void DrawTitleWithBands(QPainter& p, int col, QRect rect, const QRect& cellRect, bool is3D, int dx, int dy);
     void DrawDataCellFull(QPainter& p, int col, int row, QRect rect, const QRect& cellRect, TColumnX* column,
                           TGridDrawState state, int dx, int dy, bool& dark);
+    // A data column's cell past the records: a footer cell or the filler row.
+    void DrawBelowRecords(QPainter& p, int row, const QRect& rect, const QRect& cellRect, TColumnX* column,
+                          TGridDrawState state, int dx, int dy, const QColor& bg);
+    static void DrawCheckBox(QPainter& p, const QRect& rect, TCheckBoxState cs, const QColor& fg, const QColor& bg);
     void StartTimer(int interval);
     void StopTimer();
     void DoAutoScroll();
@@ -610,6 +666,22 @@ private:
     QRect tipCellRect_;
     TGridCoord tipPointerCell_;
     void ShowCellTip(const TCellToolTip& tip);
+    // CellToolTipAt's steps: whether the cell shows tips at all, the text a data or title cell
+    // shows and where it lies, and the tip over the cell when that text does not fit.
+    struct TTipText {
+        QString Text;
+        TAlignment Alignment = taLeftJustify;
+        bool Wrap = false;
+        TFont Font;
+        // Where the text's room ends, and where the cell's own part does (short of an edit button
+        // or a sort marker).
+        int Top = 0, Right = 0, FullRight = 0;
+    };
+    bool CellTakesTip(const TGridCoord& c, TColumnX* column) const;
+    void DataTipText(const TGridCoord& c, TColumnX* column, const QRect& cell, TTipText& text) const;
+    // False over a group band, which shows no tip.
+    bool TitleTipText(const TGridCoord& c, TColumnX* column, const QPoint& pt, const QRect& cell, TTipText& text) const;
+    TCellToolTip TipUnlessFits(const TTipText& text, const QRect& cell) const;
     void PointerMovedForTip(const QPoint& p, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
 };
 

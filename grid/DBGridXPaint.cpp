@@ -371,48 +371,18 @@ void TCustomDBGridX::DrawCell(QPainter& p, int col, int row, const QRect& cellRe
     if (cellRect.width() <= 0) return;
     const int dataRow = row - titleOffset_;
     const int dataCol = col - indicatorOffset_;
-    const int fillerRow = footerRowCount_ > 0 ? RowCount() - footerRowCount_ - 1 - titleOffset_ : -2;
-    const bool isFiller = dataRow == fillerRow;
-    const bool isFooter = footerRowCount_ >= 1 && dataRow > fillerRow;
-    bool is3D = (optionsX_.Has(dghFixed3D) && state.Has(gdFixed) && (dataCol < 0 || dataRow < 0) && !isFiller) ||
-                (optionsX_.Has(dghFooter3D) && isFooter) ||
-                (optionsX_.Has(dghData3D) && !state.Has(gdFixed) && !isFooter) ||
-                ((optionsX_.Has(dghFixed3D) || optionsX_.Has(dghData3D) || optionsX_.Has(dghFrozen3D)) &&
-                 footerRowCount_ >= 1 && isFiller && dataCol < 0) ||
-                (optionsX_.Has(dghFrozen3D) && state.Has(gdFixed) && dataCol >= 0 && dataRow >= 0);
+    const bool is3D = Is3DCell(dataCol, dataRow, state);
     QRect rect = cellRect;
     if (is3D) rect.adjust(1, 1, -1, -1);
     const int dx = is3D ? 1 : 2;
     const int dy = dx - (flat_ ? 1 : 0);
-    bool dark = false, pressed = false;
+    bool dark = false;
 
     if (state.Has(gdFixed) && dataCol < 0) {
         DrawIndicatorCell(p, row, rect, dataRow, dx);
         dark = p.brush().color() == kDarkHighlight;
     } else if (dataRow < 0 && dataCol >= 0 && state.Has(gdFixed)) {
-        TColumnX* c = dataCol < columns_->Count() ? columns_->Items(dataCol) : nullptr;
-        if (!c) {
-            p.fillRect(rect, fixedColor_);
-            if (is3D) DrawCellEdge(p, cellRect, true, true, false, false);
-            return;
-        }
-        // The caption first, then the cell's edge around the column's own band, then the
-        // group bands over it (drawn after the edge, so that no edge splits a band), and
-        // the money header last.
-        DrawTitleCell(p, col, rect, c, dx, dy, dark);
-        pressed = col == pressedCol_ && titlePressed_;
-        const QRect own = is3D ? rect.adjusted(-1, -1, 1, 1) : rect;
-        if (is3D) DrawCellEdge(p, own, true, true, dark, pressed);
-        THeadTreeNode* leaf = useMultiTitle_ ? LeafOf(dataCol) : nullptr;
-        if (leaf && leaf->Host && leaf->Host->Host)
-            DrawTitleGroups(p, col, leaf, cellRect, own, c->Title()->EndEllipsis(), dy, dark);
-        if (drawCurrency_ && hasMoneyColumns_ && c->IsMoneyColumn) {
-            const int moneyH = currencyStyle_->CHNHeight();
-            p.setFont(c->Title()->Font());
-            DrawMoneyHeader(*currencyStyle_, p,
-                            QRect(cellRect.left(), cellRect.bottom() + 1 - moneyH, cellRect.width(), moneyH),
-                            palette());
-        }
+        DrawTitleWithBands(p, col, rect, cellRect, is3D, dx, dy);
         return;
     } else if (dataCol >= 0) {
         TColumnX* c = dataCol < columns_->Count() ? columns_->Items(dataCol) : nullptr;
@@ -422,7 +392,46 @@ void TCustomDBGridX::DrawCell(QPainter& p, int col, int row, const QRect& cellRe
             DrawDataCellFull(p, col, row, rect, cellRect, c, state, dx, dy, dark);
         }
     }
-    if (is3D) DrawCellEdge(p, cellRect, true, true, dark, pressed);
+    if (is3D) DrawCellEdge(p, cellRect, true, true, dark, false);
+}
+
+bool TCustomDBGridX::Is3DCell(int dataCol, int dataRow, TGridDrawState state) const {
+    const int fillerRow = footerRowCount_ > 0 ? RowCount() - footerRowCount_ - 1 - titleOffset_ : -2;
+    const bool isFiller = dataRow == fillerRow;
+    const bool isFooter = footerRowCount_ >= 1 && dataRow > fillerRow;
+    return (optionsX_.Has(dghFixed3D) && state.Has(gdFixed) && (dataCol < 0 || dataRow < 0) && !isFiller) ||
+           (optionsX_.Has(dghFooter3D) && isFooter) || (optionsX_.Has(dghData3D) && !state.Has(gdFixed) && !isFooter) ||
+           ((optionsX_.Has(dghFixed3D) || optionsX_.Has(dghData3D) || optionsX_.Has(dghFrozen3D)) &&
+            footerRowCount_ >= 1 && isFiller && dataCol < 0) ||
+           (optionsX_.Has(dghFrozen3D) && state.Has(gdFixed) && dataCol >= 0 && dataRow >= 0);
+}
+
+void TCustomDBGridX::DrawTitleWithBands(QPainter& p, int col, QRect rect, const QRect& cellRect, bool is3D, int dx,
+                                        int dy) {
+    const int dataCol = col - indicatorOffset_;
+    TColumnX* c = dataCol < columns_->Count() ? columns_->Items(dataCol) : nullptr;
+    if (!c) {
+        p.fillRect(rect, fixedColor_);
+        if (is3D) DrawCellEdge(p, cellRect, true, true, false, false);
+        return;
+    }
+    // The caption first, then the cell's edge around the column's own band, then the
+    // group bands over it (drawn after the edge, so that no edge splits a band), and
+    // the money header last.
+    bool dark = false;
+    DrawTitleCell(p, col, rect, c, dx, dy, dark);
+    const bool pressed = col == pressedCol_ && titlePressed_;
+    const QRect own = is3D ? rect.adjusted(-1, -1, 1, 1) : rect;
+    if (is3D) DrawCellEdge(p, own, true, true, dark, pressed);
+    THeadTreeNode* leaf = useMultiTitle_ ? LeafOf(dataCol) : nullptr;
+    if (leaf && leaf->Host && leaf->Host->Host)
+        DrawTitleGroups(p, col, leaf, cellRect, own, c->Title()->EndEllipsis(), dy, dark);
+    if (drawCurrency_ && hasMoneyColumns_ && c->IsMoneyColumn) {
+        const int moneyH = currencyStyle_->CHNHeight();
+        p.setFont(c->Title()->Font());
+        DrawMoneyHeader(*currencyStyle_, p,
+                        QRect(cellRect.left(), cellRect.bottom() + 1 - moneyH, cellRect.width(), moneyH), palette());
+    }
 }
 
 void TCustomDBGridX::DrawIndicatorCell(QPainter& p, int row, QRect rect, int dataRow, int dx) {
@@ -611,15 +620,7 @@ void TCustomDBGridX::DrawDataCellFull(QPainter& p, int /*col*/, int row, QRect r
     const int dataCol = column->Index();
     TActiveRecordGuard guard(*dataLink_);  // set back also when a hook raises
     if (dataRow >= dataLink_->RecordCount()) {
-        const int fillerRow = footerRowCount_ > 0 ? RowCount() - footerRowCount_ - 1 : RowCount();
-        if (footerRowCount_ > 0 && row > fillerRow) {
-            DrawFooterCell(p, row, rect, cellRect, column, state, dx, dy);
-            return;
-        }
-        const bool selected = footerRowCount_ > 0 &&
-                              ((selection_->SelectionType() == gstColumns && selection_->Columns().Contains(column)) ||
-                               selection_->SelectionType() == gstAll);
-        p.fillRect(rect, selected ? palette().color(QPalette::Highlight) : bg);
+        DrawBelowRecords(p, row, rect, cellRect, column, state, dx, dy, bg);
         return;
     }
     dataLink_->SetActiveRecord(dataRow);
@@ -661,22 +662,7 @@ void TCustomDBGridX::DrawDataCellFull(QPainter& p, int /*col*/, int row, QRect r
             p.setFont(f);
             p.setPen(fg);
         }
-        if (kind == 5) {
-            // A check box centred in the cell.
-            const int bw = std::min(13, rect.width()), bh = std::min(13, rect.height());
-            const QRect box(rect.left() + (rect.width() - bw) / 2, rect.top() + (rect.height() - bh) / 2, bw, bh);
-            p.setPen(fg);
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(box.adjusted(0, 0, -1, -1));
-            const TCheckBoxState cs = column->GetCheckboxState();
-            if (cs != cbUnchecked) {
-                QPen pen(cs == cbGrayed ? QColor(128, 128, 128) : fg, 2);
-                p.setPen(pen);
-                p.drawLine(box.left() + 3, box.center().y(), box.center().x(), box.bottom() - 3);
-                p.drawLine(box.center().x(), box.bottom() - 3, box.right() - 3, box.top() + 3);
-            }
-            p.setBrush(bg);
-        }
+        if (kind == 5) DrawCheckBox(p, rect, column->GetCheckboxState(), fg, bg);
     }
     if (columns_->State() == csDefault) DrawDataCell(rect, column->Field(), state);
     DrawColumnCell(rect, dataCol, column, state);
@@ -687,6 +673,38 @@ void TCustomDBGridX::DrawDataCellFull(QPainter& p, int /*col*/, int row, QRect r
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect.adjusted(0, 0, -1, -1));
     }
+}
+
+void TCustomDBGridX::DrawBelowRecords(QPainter& p, int row, const QRect& rect, const QRect& cellRect, TColumnX* column,
+                                      TGridDrawState state, int dx, int dy, const QColor& bg) {
+    // A footer cell, or the filler row between the records and the footers (or below the
+    // records of a grid without footers).
+    const int fillerRow = footerRowCount_ > 0 ? RowCount() - footerRowCount_ - 1 : RowCount();
+    if (footerRowCount_ > 0 && row > fillerRow) {
+        DrawFooterCell(p, row, rect, cellRect, column, state, dx, dy);
+        return;
+    }
+    const bool selected =
+        footerRowCount_ > 0 && ((selection_->SelectionType() == gstColumns && selection_->Columns().Contains(column)) ||
+                                selection_->SelectionType() == gstAll);
+    p.fillRect(rect, selected ? palette().color(QPalette::Highlight) : bg);
+}
+
+void TCustomDBGridX::DrawCheckBox(QPainter& p, const QRect& rect, TCheckBoxState cs, const QColor& fg,
+                                  const QColor& bg) {
+    // A check box centred in the cell.
+    const int bw = std::min(13, rect.width()), bh = std::min(13, rect.height());
+    const QRect box(rect.left() + (rect.width() - bw) / 2, rect.top() + (rect.height() - bh) / 2, bw, bh);
+    p.setPen(fg);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    if (cs != cbUnchecked) {
+        QPen pen(cs == cbGrayed ? QColor(128, 128, 128) : fg, 2);
+        p.setPen(pen);
+        p.drawLine(box.left() + 3, box.center().y(), box.center().x(), box.bottom() - 3);
+        p.drawLine(box.center().x(), box.bottom() - 3, box.right() - 3, box.top() + 3);
+    }
+    p.setBrush(bg);
 }
 
 }  // namespace qm::grid

@@ -676,15 +676,30 @@ void TDBGridXExportAsRTF::WriteMultiTitle(const TColumnsXList& cols) {
     const size_t n = cols.size();
     // The paragraph spacing of title cells follows the grid's title margin.
     const int s = std::abs(int(std::lround(g.VTitleMargin() / 2.0 / dpi_ * 1440.0 - 20)));
-    // Levels: from each column's leaf upward, every pass moving the columns whose
-    // accumulated height is the smallest one band up.
+    const TTitleLevels levels = TitleLevels(g, cols);
+    const TTitleCells cells = TitleCells(levels, n);
+    for (int l = int(levels.size()) - 1; l >= 0; --l) {
+        std::vector<QColor> bgs;
+        for (size_t j = 0; j < n; ++j) bgs.push_back(l > 0 ? g.FixedColor() : cols[j]->Title()->Color());
+        WriteRowPrefix(bgs, cells.borders[size_t(l)]);
+        for (size_t j = 0; j < n; ++j)
+            WriteCell(taCenter, l > 0 ? g.TitleFont() : cols[j]->Title()->Font(), bgs[j], cells.texts[size_t(l)][j], s,
+                      QPalette::ButtonText);
+        WriteRowEnd();
+    }
+}
+
+TDBGridXExportAsRTF::TTitleLevels TDBGridXExportAsRTF::TitleLevels(const TCustomDBGridX& g, const TColumnsXList& cols) {
+    // From each column's leaf upward, every pass moving the columns whose accumulated height
+    // is the smallest one band up.
+    const size_t n = cols.size();
     std::vector<THeadTreeNode*> cur(n);
     std::vector<int> acc(n);
     for (size_t j = 0; j < n; ++j) {
         cur[j] = g.LeafOf(cols[j]->Index());
         acc[j] = cur[j] ? cur[j]->Height : 0;
     }
-    std::vector<std::vector<THeadTreeNode*>> levels;
+    TTitleLevels levels;
     for (bool first = true;; first = false) {
         int low = INT_MAX;
         for (size_t j = 0; j < n; ++j) low = std::min(low, acc[j]);
@@ -699,11 +714,16 @@ void TDBGridXExportAsRTF::WriteMultiTitle(const TColumnsXList& cols) {
         if (moved || first) levels.push_back(recorded);
         if (!moved) break;
     }
-    const int top = int(levels.size()) - 1;
+    return levels;
+}
+
+TDBGridXExportAsRTF::TTitleCells TDBGridXExportAsRTF::TitleCells(const TTitleLevels& levels, size_t n) {
+    // A node spans the cells it stands in, to the right and down: its text goes into the top
+    // left one, and its borders frame the span.
+    TTitleCells cells{std::vector<std::vector<int>>(levels.size(), std::vector<int>(n, 0)),
+                      std::vector<std::vector<QString>>(levels.size(), std::vector<QString>(n))};
     std::vector<std::vector<bool>> covered(levels.size(), std::vector<bool>(n, false));
-    std::vector<std::vector<int>> borders(levels.size(), std::vector<int>(n, 0));
-    std::vector<std::vector<QString>> texts(levels.size(), std::vector<QString>(n));
-    for (int l = top; l >= 0; --l)
+    for (int l = int(levels.size()) - 1; l >= 0; --l)
         for (size_t j = 0; j < n; ++j) {
             if (covered[size_t(l)][j]) continue;
             THeadTreeNode* node = levels[size_t(l)][j];
@@ -711,27 +731,24 @@ void TDBGridXExportAsRTF::WriteMultiTitle(const TColumnsXList& cols) {
             while (down > 0 && levels[size_t(down - 1)][j] == node) --down;
             size_t right = j;
             while (right + 1 < n && levels[size_t(l)][right + 1] == node) ++right;
-            for (int ll = l; ll >= down; --ll)
-                for (size_t jj = j; jj <= right; ++jj) {
-                    covered[size_t(ll)][jj] = true;
-                    int b = 0;
-                    if (jj == j) b |= bLeft;
-                    if (jj == right) b |= bRight;
-                    if (ll == l) b |= bTop;
-                    if (ll == down) b |= bBottom;
-                    borders[size_t(ll)][jj] = b;
-                }
-            texts[size_t(l)][j] = node ? node->Text : QString();
+            FrameSpan(cells.borders, covered, l, down, j, right);
+            cells.texts[size_t(l)][j] = node ? node->Text : QString();
         }
-    for (int l = top; l >= 0; --l) {
-        std::vector<QColor> bgs;
-        for (size_t j = 0; j < n; ++j) bgs.push_back(l > 0 ? g.FixedColor() : cols[j]->Title()->Color());
-        WriteRowPrefix(bgs, borders[size_t(l)]);
-        for (size_t j = 0; j < n; ++j)
-            WriteCell(taCenter, l > 0 ? g.TitleFont() : cols[j]->Title()->Font(), bgs[j], texts[size_t(l)][j], s,
-                      QPalette::ButtonText);
-        WriteRowEnd();
-    }
+    return cells;
+}
+
+void TDBGridXExportAsRTF::FrameSpan(std::vector<std::vector<int>>& borders, std::vector<std::vector<bool>>& covered,
+                                    int top, int bottom, size_t left, size_t right) {
+    for (int ll = top; ll >= bottom; --ll)
+        for (size_t jj = left; jj <= right; ++jj) {
+            covered[size_t(ll)][jj] = true;
+            int b = 0;
+            if (jj == left) b |= bLeft;
+            if (jj == right) b |= bRight;
+            if (ll == top) b |= bTop;
+            if (ll == bottom) b |= bBottom;
+            borders[size_t(ll)][jj] = b;
+        }
 }
 
 void TDBGridXExportAsRTF::WriteRecord(const TColumnsXList& cols) {

@@ -153,6 +153,17 @@ private:
     void WriteRowEnd();
     int Twips(int pixels) const;
     void WriteMultiTitle(const TColumnsXList& cols);
+    // Multi-level titles: the nodes over each column, level by level from the leaves (level 0)
+    // up, and each level's cells with their borders and texts.
+    using TTitleLevels = std::vector<std::vector<THeadTreeNode*>>;
+    struct TTitleCells {
+        std::vector<std::vector<int>> borders;
+        std::vector<std::vector<QString>> texts;
+    };
+    static TTitleLevels TitleLevels(const TCustomDBGridX& g, const TColumnsXList& cols);
+    static TTitleCells TitleCells(const TTitleLevels& levels, size_t n);
+    static void FrameSpan(std::vector<std::vector<int>>& borders, std::vector<std::vector<bool>>& covered, int top,
+                          int bottom, size_t left, size_t right);
 
     // The tables come first but are known only after the walk: the body waits in memory, and
     // what repeats in it (row prefixes, cell looks, cell and row ends) is kept there once.

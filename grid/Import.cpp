@@ -73,7 +73,7 @@ void TDBGridXImport::Walk(bool isImportAll) {
         ds->First();
         if (!g.VisibleColumns().empty()) g.SetSelectedIndex(g.VisibleColumns().front()->Index());
     }
-    bool atEof = ds->Eof();
+    const bool atEof = ds->Eof();
     const bool inInsert = ds->State() == dsInsert;
     TGridViewPosition view(g);
     ds->DisableControls();
@@ -102,6 +102,18 @@ void TDBGridXImport::Walk(bool isImportAll) {
     } leave{ds, view, inInsert, done};
 
     const int kind = isImportAll ? gstAll : g.Selection().SelectionType();
+    ChooseImportColumns(kind);
+    if (inInsert) {
+        InsertRecords(atEof);
+    } else {
+        FillRecords(kind, view);
+        ds->Post();
+    }
+    done = true;
+}
+
+void TDBGridXImport::ChooseImportColumns(int kind) {
+    TCustomDBGridX& g = *DBGridX;
     ImpCols.clear();
     switch (kind) {
     case gstNone:
@@ -119,65 +131,67 @@ void TDBGridXImport::Walk(bool isImportAll) {
         break;
     default: ImpCols = g.VisibleColumns(); break;
     }
+}
 
-    auto insertLoop = [&] {
-        while (!Eos) {
-            if (atEof)
-                ds->Append();
-            else
-                ds->Insert();
-            ReadRecord(ImpCols);
-            ds->Post();
-            if (!atEof) ds->Next();
-        }
-    };
-    if (inInsert) {
-        insertLoop();
-    } else {
-        switch (kind) {
-        case gstNone:
-            view.Restore();
-            while (!ds->Eof() && !Eos) {
-                ReadRecord(ImpCols);
-                ds->Next();
-            }
-            ds->Post();  // the last record read, when no move posted it
-            if (g.AllowedOperations.Has(alopAppendX)) {
-                atEof = true;
-                insertLoop();
-            }
-            break;
-        case gstRecordBookmarks: {
-            TBookmarkListX& rows = g.SelectedRows();
-            for (int i = 0; i < rows.Count() && !Eos; ++i) {
-                if (!ds->BookmarkValid(rows.Items(i))) continue;
-                ds->GotoBookmark(rows.Items(i));
-                ReadRecord(ImpCols);
-            }
-            break;
-        }
-        case gstRectangle: {
-            const TBookmark bottom = g.Selection().Rect().GetBottomRow();
-            ds->GotoBookmark(g.Selection().Rect().GetTopRow());
-            for (;;) {
-                ReadRecord(ImpCols);
-                if (Eos || ds->CompareBookmarks(ds->Bookmark(), bottom) == 0) break;
-                ds->Next();
-                if (ds->Eof()) break;
-            }
-            break;
-        }
-        default:
-            ds->First();
-            while (!ds->Eof() && !Eos) {
-                ReadRecord(ImpCols);
-                ds->Next();
-            }
-            break;
-        }
+void TDBGridXImport::InsertRecords(bool atEof) {
+    TDataSet* ds = DBGridX->DataLink()->DataSet();
+    while (!Eos) {
+        if (atEof)
+            ds->Append();
+        else
+            ds->Insert();
+        ReadRecord(ImpCols);
         ds->Post();
+        if (!atEof) ds->Next();
     }
-    done = true;
+}
+
+void TDBGridXImport::FillRecords(int kind, TGridViewPosition& view) {
+    TCustomDBGridX& g = *DBGridX;
+    TDataSet* ds = g.DataLink()->DataSet();
+    switch (kind) {
+    case gstNone:
+        view.Restore();
+        FillToTheEnd();
+        ds->Post();  // the last record read, when no move posted it
+        if (g.AllowedOperations.Has(alopAppendX)) InsertRecords(true);
+        break;
+    case gstRecordBookmarks: {
+        TBookmarkListX& rows = g.SelectedRows();
+        for (int i = 0; i < rows.Count() && !Eos; ++i) {
+            if (!ds->BookmarkValid(rows.Items(i))) continue;
+            ds->GotoBookmark(rows.Items(i));
+            ReadRecord(ImpCols);
+        }
+        break;
+    }
+    case gstRectangle: FillRectangle(); break;
+    default:
+        ds->First();
+        FillToTheEnd();
+        break;
+    }
+}
+
+void TDBGridXImport::FillToTheEnd() {
+    TDataSet* ds = DBGridX->DataLink()->DataSet();
+    while (!ds->Eof() && !Eos) {
+        ReadRecord(ImpCols);
+        ds->Next();
+    }
+}
+
+void TDBGridXImport::FillRectangle() {
+    TCustomDBGridX& g = *DBGridX;
+    TDataSet* ds = g.DataLink()->DataSet();
+    const TBookmark bottom = g.Selection().Rect().GetBottomRow();
+    ds->GotoBookmark(g.Selection().Rect().GetTopRow());
+    for (;;) {
+        ReadRecord(ImpCols);
+        if (Eos || ds->CompareBookmarks(ds->Bookmark(), bottom) == 0) break;
+        ds->Next();
+        if (ds->Eof()) break;
+    }
 }
 
 void TDBGridXImport::ImportFromFile(const QString& fileName, bool isImportAll) {

@@ -22,6 +22,8 @@
 
 namespace qm::grid {
 
+class TGridViewPosition;
+
 class EGridImportError : public std::runtime_error {
 public:
     explicit EGridImportError(const QString& text) : std::runtime_error(text.toStdString()) {}
@@ -112,6 +114,13 @@ protected:
 
 private:
     void Walk(bool isImportAll);
+    // The walk's steps: the columns the values go into (by the kind of selection), new records
+    // from the current one or at the end, and the records of the selection filled in place.
+    void ChooseImportColumns(int kind);
+    void InsertRecords(bool atEof);
+    void FillRecords(int kind, TGridViewPosition& view);
+    void FillRectangle();
+    void FillToTheEnd();  // from the current record on
     void Fetch();
     std::unique_ptr<TImportReader> reader_;
     TImportRecord pending_;  // the next record, read ahead so that Eos is known

@@ -600,68 +600,20 @@ bool TDBGridInplaceEdit::CompleteLookup(QChar ch) {
 void TDBGridInplaceEdit::HandleKey(QKeyEvent* e) {
     const int key = e->key();
     const Qt::KeyboardModifiers mods = e->modifiers();
-    if (editStyle_ == esPickList || editStyle_ == esDataList || editStyle_ == esDateCalendar) {
-        if (DoDropDownKeys(key, mods)) return;
-        const bool calendarOpen = listVisible_ && activeList_ == calendarFrame_;
-        if (listVisible_ &&
-            (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down ||
-             ((key == Qt::Key_Home || key == Qt::Key_End) && (mods & Qt::ControlModifier)) ||
-             (calendarOpen && (key == Qt::Key_Left || key == Qt::Key_Right)))) {
-            if (activeList_ == pickList_) {
-                QKeyEvent copy(e->type(), key, mods & ~Qt::ControlModifier);
-                QApplication::sendEvent(pickList_, &copy);
-                if (pickList_->currentItem() && pickList_->currentItem()->text() != text())
-                    setText(pickList_->currentItem()->text());
-            } else if (activeList_ == dataList_) {
-                QKeyEvent copy(e->type(), key, mods & ~Qt::ControlModifier);
-                QApplication::sendEvent(dataList_, &copy);
-                FollowDataList();
-            } else if (calendarOpen) {
-                // The calendar's day table moves the date: a day, a week, a month.
-                QWidget* days = calendar_->focusProxy() ? calendar_->focusProxy() : calendar_;
-                QKeyEvent copy(e->type(), key, mods);
-                QApplication::sendEvent(days, &copy);
-            }
-            return;
-        }
-        const QString t = e->text();
-        TColumnX* c = Column();
-        if (t.size() == 1 && IsTypedText(t) && !listVisible_ && c && c->AutoDropDown) DropDown();
-    }
+    if ((editStyle_ == esPickList || editStyle_ == esDataList || editStyle_ == esDateCalendar) && ListKey(e)) return;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (mods & Qt::ControlModifier) &&
         (editStyle_ == esEllipsis || editStyle_ == esDropDown)) {
         grid_->EditButtonClick();  // no line break goes into the text
         return;
     }
+    if (EmptyFromTheEnd(key, mods)) return;
     TColumnX* c = Column();
-    if (key == Qt::Key_Delete && mods == Qt::NoModifier && !HasSel() && CaretPos() == text().size() && c &&
-        ((editStyle_ == esPickList && c->ColumnKind() == 3) || editStyle_ == esDataList) && c->CanModify(true)) {
-        if (editStyle_ == esDataList) {
-            // Delete at the end empties the lookup: its key goes.
-            if (TField* k = c->ModifiedField(); k && k->CanModify()) k->Clear();
-            grid_->SetEditKeyValue(db::Value());
-            c->Field()->Clear();
-        }
-        clear();
-        grid_->SetEditText(QString());
-        return;
-    }
     if (key == Qt::Key_Backspace && c && (c->ColumnKind() == 2 || c->ColumnKind() == 3)) {
         QKeyEvent left(e->type(), Qt::Key_Left, Qt::NoModifier);
         BaseKey(&left);
         return;
     }
-    // A multi-line box keeps Up and Down for its lines; a grid that always shows the editor
-    // takes them on the first or last line, or with the caret at the end of the text.
-    if (wordWrap_ && (key == Qt::Key_Up || key == Qt::Key_Down) && !(mods & Qt::AltModifier)) {
-        const bool toGrid = grid_->Options().Has(dgAlwaysShowEditor) &&
-                            ((key == Qt::Key_Up && wrap_->CaretOnFirstLine()) ||
-                             (key == Qt::Key_Down && wrap_->CaretOnLastLine()) || CaretPos() == text().size());
-        if (!toGrid) {
-            BaseKey(e);
-            return;
-        }
-    }
+    if (LineKey(e)) return;
     const QString t = e->text();
     if (t.size() == 1 && IsTypedText(t) && (CompleteLookup(t[0]) || Complete(t[0]))) return;
     // A character the field cannot take (a letter in a number) is not typed.
@@ -669,6 +621,81 @@ void TDBGridInplaceEdit::HandleKey(QKeyEvent* e) {
         QApplication::beep();
         return;
     }
+    if (GridKey(key, mods)) return;
+    const QString before = text();
+    const int caret = CaretPos();
+    BaseKey(e);
+    TextChangedFrom(before, caret);
+}
+
+bool TDBGridInplaceEdit::ListKey(QKeyEvent* e) {
+    const int key = e->key();
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if (DoDropDownKeys(key, mods)) return true;
+    const bool calendarOpen = listVisible_ && activeList_ == calendarFrame_;
+    if (listVisible_ && (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down ||
+                         ((key == Qt::Key_Home || key == Qt::Key_End) && (mods & Qt::ControlModifier)) ||
+                         (calendarOpen && (key == Qt::Key_Left || key == Qt::Key_Right)))) {
+        MoveInOpenList(e, calendarOpen);
+        return true;
+    }
+    const QString t = e->text();
+    TColumnX* c = Column();
+    if (t.size() == 1 && IsTypedText(t) && !listVisible_ && c && c->AutoDropDown) DropDown();
+    return false;
+}
+
+void TDBGridInplaceEdit::MoveInOpenList(QKeyEvent* e, bool calendarOpen) {
+    const int key = e->key();
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if (activeList_ == pickList_) {
+        QKeyEvent copy(e->type(), key, mods & ~Qt::ControlModifier);
+        QApplication::sendEvent(pickList_, &copy);
+        if (pickList_->currentItem() && pickList_->currentItem()->text() != text())
+            setText(pickList_->currentItem()->text());
+    } else if (activeList_ == dataList_) {
+        QKeyEvent copy(e->type(), key, mods & ~Qt::ControlModifier);
+        QApplication::sendEvent(dataList_, &copy);
+        FollowDataList();
+    } else if (calendarOpen) {
+        // The calendar's day table moves the date: a day, a week, a month.
+        QWidget* days = calendar_->focusProxy() ? calendar_->focusProxy() : calendar_;
+        QKeyEvent copy(e->type(), key, mods);
+        QApplication::sendEvent(days, &copy);
+    }
+}
+
+bool TDBGridInplaceEdit::EmptyFromTheEnd(int key, Qt::KeyboardModifiers mods) {
+    TColumnX* c = Column();
+    const bool emptying = key == Qt::Key_Delete && mods == Qt::NoModifier && !HasSel() && CaretPos() == text().size() &&
+                          c && ((editStyle_ == esPickList && c->ColumnKind() == 3) || editStyle_ == esDataList) &&
+                          c->CanModify(true);
+    if (!emptying) return false;
+    if (editStyle_ == esDataList) {
+        // Delete at the end empties the lookup: its key goes.
+        if (TField* k = c->ModifiedField(); k && k->CanModify()) k->Clear();
+        grid_->SetEditKeyValue(db::Value());
+        c->Field()->Clear();
+    }
+    clear();
+    grid_->SetEditText(QString());
+    return true;
+}
+
+bool TDBGridInplaceEdit::LineKey(QKeyEvent* e) {
+    // A multi-line box keeps Up and Down for its lines; a grid that always shows the editor
+    // takes them on the first or last line, or with the caret at the end of the text.
+    const int key = e->key();
+    if (!wordWrap_ || (key != Qt::Key_Up && key != Qt::Key_Down) || (e->modifiers() & Qt::AltModifier)) return false;
+    const bool toGrid = grid_->Options().Has(dgAlwaysShowEditor) &&
+                        ((key == Qt::Key_Up && wrap_->CaretOnFirstLine()) ||
+                         (key == Qt::Key_Down && wrap_->CaretOnLastLine()) || CaretPos() == text().size());
+    if (toGrid) return false;
+    BaseKey(e);
+    return true;
+}
+
+bool TDBGridInplaceEdit::GridKey(int key, Qt::KeyboardModifiers mods) {
     // Keys that move between cells belong to the grid.
     switch (key) {
     case Qt::Key_Up:
@@ -679,21 +706,17 @@ void TDBGridInplaceEdit::HandleKey(QKeyEvent* e) {
     case Qt::Key_Backtab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape: grid_->EditorKey(key, mods); return;
+    case Qt::Key_Escape: grid_->EditorKey(key, mods); return true;
     case Qt::Key_Insert:
         // Insert adds a record; with a modifier (Shift+Insert pastes, Ctrl+Insert copies)
         // it stays the editor's, for its text.
         if (mods == Qt::NoModifier) {
             grid_->EditorKey(key, mods);
-            return;
+            return true;
         }
-        break;
-    default: break;
+        return false;
+    default: return false;
     }
-    const QString before = text();
-    const int caret = CaretPos();
-    BaseKey(e);
-    TextChangedFrom(before, caret);
 }
 
 QString TDBGridInplaceEdit::Acceptable(const QString& input) const {

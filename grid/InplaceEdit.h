@@ -186,6 +186,14 @@ private:
     int SelStart() const;
     void SetSel(int start, int length);
     void BaseKey(QKeyEvent* e);
+    // HandleKey's steps, each answering whether it took the key: the keys of a list column
+    // (opening, closing and moving in its list), Delete at the end of a pick-list or lookup
+    // cell, Up and Down in a multi-line box, and the keys that move between cells.
+    bool ListKey(QKeyEvent* e);
+    void MoveInOpenList(QKeyEvent* e, bool calendarOpen);
+    bool EmptyFromTheEnd(int key, Qt::KeyboardModifiers mods);
+    bool LineKey(QKeyEvent* e);
+    bool GridKey(int key, Qt::KeyboardModifiers mods);
     // The characters of `input` that the current field takes.
     QString Acceptable(const QString& input) const;
     // After the text changed from `before` (caret at `caret`): the gates, then the grid hears.

@@ -281,40 +281,10 @@ void TDBSumListProducer::DataSetNotify(TDataSet& ds, TDataSetNotify what) {
         bookmarkIndex_ = -1;
         inRecalc_ = false;
         break;
-    case dnAfterEdit:
-        for (int i = 0; i < sums_->Count(); ++i) {
-            TDBSum* s = sums_->Items(i);
-            s->OldValue =
-                s->GroupOperation() == goSum && !s->FieldName().isEmpty() ? FieldValue(s->FieldName()).value_or(0) : 0;
-        }
-        break;
-    case dnAfterInsert:
-        for (int i = 0; i < sums_->Count(); ++i) {
-            TDBSum* s = sums_->Items(i);
-            s->OldValue = s->GroupOperation() == goCount ? kCurrencyScale : 0;
-        }
-        // The new record's bookmark is kept once it is posted: a cancelled insert leaves none.
-        if (KeepsBookmarks()) pendingInsert_ = true;
-        break;
+    case dnAfterEdit: KeepOldValues(); break;
+    case dnAfterInsert: StartInsert(); break;
     case dnAfterPost:
-        for (int i = 0; i < sums_->Count(); ++i) {
-            TDBSum* s = sums_->Items(i);
-            if (s->GroupOperation() == goCount)
-                s->SumValue += s->OldValue;
-            else if (!s->FieldName().isEmpty()) {
-                s->Accumulate(FieldValue(s->FieldName()));
-                s->Accumulate(-s->OldValue);
-            }
-            s->OldValue = 0;
-        }
-        if (KeepsBookmarks() && pendingInsert_) {
-            const TBookmark b = ds.Bookmark();
-            auto at = std::lower_bound(bookmarks_.begin(), bookmarks_.end(), b,
-                                       [&](TBookmark x, TBookmark y) { return ds.CompareBookmarks(x, y) < 0; });
-            bookmarks_.insert(at, b);
-            bookmarkIndex_ = -1;
-            pendingInsert_ = false;
-        }
+        CountPosted(ds);
         Changed();
         break;
     case dnAfterCancel:
@@ -322,22 +292,7 @@ void TDBSumListProducer::DataSetNotify(TDataSet& ds, TDataSetNotify what) {
         for (int i = 0; i < sums_->Count(); ++i) sums_->Items(i)->OldValue = 0;
         break;
     case dnBeforeDelete:
-        for (int i = 0; i < sums_->Count(); ++i) {
-            TDBSum* s = sums_->Items(i);
-            if (s->GroupOperation() == goCount)
-                s->SumValue -= kCurrencyScale;
-            else if (!s->FieldName().isEmpty()) {
-                const std::optional<TCurrency> v = FieldValue(s->FieldName());
-                s->Accumulate(v ? std::optional<TCurrency>(-*v) : std::nullopt);
-            }
-        }
-        if (KeepsBookmarks()) {
-            const int i = FindBookmarkIndex(ds.Bookmark());
-            if (i >= 0) {
-                bookmarks_.erase(bookmarks_.begin() + i);
-                bookmarkIndex_ = -1;
-            }
-        }
+        CountDeleted(ds);
         Changed();
         break;
     case dnAfterScroll:
@@ -345,6 +300,63 @@ void TDBSumListProducer::DataSetNotify(TDataSet& ds, TDataSetNotify what) {
             RecalcAll();
         break;
     default: break;
+    }
+}
+
+void TDBSumListProducer::KeepOldValues() {
+    for (int i = 0; i < sums_->Count(); ++i) {
+        TDBSum* s = sums_->Items(i);
+        s->OldValue =
+            s->GroupOperation() == goSum && !s->FieldName().isEmpty() ? FieldValue(s->FieldName()).value_or(0) : 0;
+    }
+}
+
+void TDBSumListProducer::StartInsert() {
+    for (int i = 0; i < sums_->Count(); ++i) {
+        TDBSum* s = sums_->Items(i);
+        s->OldValue = s->GroupOperation() == goCount ? kCurrencyScale : 0;
+    }
+    // The new record's bookmark is kept once it is posted: a cancelled insert leaves none.
+    if (KeepsBookmarks()) pendingInsert_ = true;
+}
+
+void TDBSumListProducer::CountPosted(TDataSet& ds) {
+    for (int i = 0; i < sums_->Count(); ++i) {
+        TDBSum* s = sums_->Items(i);
+        if (s->GroupOperation() == goCount)
+            s->SumValue += s->OldValue;
+        else if (!s->FieldName().isEmpty()) {
+            s->Accumulate(FieldValue(s->FieldName()));
+            s->Accumulate(-s->OldValue);
+        }
+        s->OldValue = 0;
+    }
+    if (KeepsBookmarks() && pendingInsert_) {
+        const TBookmark b = ds.Bookmark();
+        auto at = std::lower_bound(bookmarks_.begin(), bookmarks_.end(), b,
+                                   [&](TBookmark x, TBookmark y) { return ds.CompareBookmarks(x, y) < 0; });
+        bookmarks_.insert(at, b);
+        bookmarkIndex_ = -1;
+        pendingInsert_ = false;
+    }
+}
+
+void TDBSumListProducer::CountDeleted(TDataSet& ds) {
+    for (int i = 0; i < sums_->Count(); ++i) {
+        TDBSum* s = sums_->Items(i);
+        if (s->GroupOperation() == goCount)
+            s->SumValue -= kCurrencyScale;
+        else if (!s->FieldName().isEmpty()) {
+            const std::optional<TCurrency> v = FieldValue(s->FieldName());
+            s->Accumulate(v ? std::optional<TCurrency>(-*v) : std::nullopt);
+        }
+    }
+    if (KeepsBookmarks()) {
+        const int i = FindBookmarkIndex(ds.Bookmark());
+        if (i >= 0) {
+            bookmarks_.erase(bookmarks_.begin() + i);
+            bookmarkIndex_ = -1;
+        }
     }
 }
 

@@ -109,6 +109,11 @@ private:
     void Deactivate(bool clear);
     void InstallHooks();
     void RemoveHooks();
+    // What an edit, an insert, a post and a delete do to the sums (and the kept bookmarks).
+    void KeepOldValues();
+    void StartInsert();
+    void CountPosted(TDataSet& ds);
+    void CountDeleted(TDataSet& ds);
     bool KeepsBookmarks() const { return virtualRecords_ && dataSet_ && !dataSet_->IsSequenced(); }
     // The value × 10000 (CurrencyFromDouble), 0 for null or absent; none beyond the range.
     std::optional<TCurrency> FieldValue(const QString& name) const;

@@ -56,72 +56,87 @@ TCustomDBGridX::TCellToolTip TCustomDBGridX::CellToolTipAt(const QPoint& pt, Qt:
         tip.CursorRect = cell;
         return tip;
     }
-    if (title) {
-        if (!column->Title()->ToolTips) return tip;
-    } else {
-        const int dataRows = RowCount() - titleOffset_ - (footerRowCount_ > 0 ? footerRowCount_ + 1 : 0);
-        if (c.Y - titleOffset_ >= dataRows || !dataLink_->Active() || !column->ToolTips) return tip;
-    }
+    if (!CellTakesTip(c, column)) return tip;
     if (QWidget::mouseGrabber() || (modifiers & Qt::ControlModifier)) return tip;
 
-    int l = cell.left(), t = cell.top(), r = cell.right() + 1;
-    const int b = cell.bottom() + 1;
-    int fullRight = l + ColWidths(c.X);
-    QString text;
-    TAlignment alignment;
-    bool wrap;
-    TFont font;
-    if (!title) {
-        TActiveRecordGuard guard(*dataLink_);
-        dataLink_->SetActiveRecord(c.Y - titleOffset_);
-        text = column->DisplayText();
-        // An edit button shown in the cell leaves the text the rest of it.
-        if (!EditButtonRect(column, cell).isEmpty()) fullRight -= editButtonWidth_;
-        r = std::min(r, fullRight);
-        alignment = column->Alignment();
-        wrap = column->WordWrap() && multiLineRows_;
-        font = column->Font();
-        QColor bg = column->Color();
-        const_cast<TCustomDBGridX*>(this)->GetCellParams(column, font, bg, {});
-    } else {
-        TColumnTitleX* ti = column->Title();
-        if (ti->SortMarker() != smNoneX) {
-            int marker = 16;
-            if (sortMarkedColumns_.size() > 1)
-                marker += QFontMetrics(SortIndexFont()).horizontalAdvance(QString::number(ti->SortIndex()));
-            marker = std::min(marker, std::max(0, ColWidths(c.X) - 4));
-            if (marker > 2) {
-                r -= marker - 2;
-                fullRight -= marker - 2;
-            }
+    TTipText text;
+    text.Top = cell.top();
+    text.Right = cell.right() + 1;
+    text.FullRight = cell.left() + ColWidths(c.X);
+    if (!title)
+        DataTipText(c, column, cell, text);
+    else if (!TitleTipText(c, column, pt, cell, text))
+        return tip;  // over a group band
+    return TipUnlessFits(text, cell);
+}
+
+bool TCustomDBGridX::CellTakesTip(const TGridCoord& c, TColumnX* column) const {
+    if (c.Y < titleOffset_) return column->Title()->ToolTips;
+    const int dataRows = RowCount() - titleOffset_ - (footerRowCount_ > 0 ? footerRowCount_ + 1 : 0);
+    return c.Y - titleOffset_ < dataRows && dataLink_->Active() && column->ToolTips;
+}
+
+void TCustomDBGridX::DataTipText(const TGridCoord& c, TColumnX* column, const QRect& cell, TTipText& text) const {
+    TActiveRecordGuard guard(*dataLink_);
+    dataLink_->SetActiveRecord(c.Y - titleOffset_);
+    text.Text = column->DisplayText();
+    // An edit button shown in the cell leaves the text the rest of it.
+    if (!EditButtonRect(column, cell).isEmpty()) text.FullRight -= editButtonWidth_;
+    text.Right = std::min(text.Right, text.FullRight);
+    text.Alignment = column->Alignment();
+    text.Wrap = column->WordWrap() && multiLineRows_;
+    text.Font = column->Font();
+    QColor bg = column->Color();
+    const_cast<TCustomDBGridX*>(this)->GetCellParams(column, text.Font, bg, {});
+}
+
+bool TCustomDBGridX::TitleTipText(const TGridCoord& c, TColumnX* column, const QPoint& pt, const QRect& cell,
+                                  TTipText& text) const {
+    TColumnTitleX* ti = column->Title();
+    if (ti->SortMarker() != smNoneX) {
+        int marker = 16;
+        if (sortMarkedColumns_.size() > 1)
+            marker += QFontMetrics(SortIndexFont()).horizontalAdvance(QString::number(ti->SortIndex()));
+        marker = std::min(marker, std::max(0, ColWidths(c.X) - 4));
+        if (marker > 2) {
+            text.Right -= marker - 2;
+            text.FullRight -= marker - 2;
         }
-        if (useMultiTitle_ && LeafOf(dataCol)) {
-            const THeadTreeNode* leaf = LeafOf(dataCol);
-            text = leaf->Text;
-            t = b - leaf->Height + 1;
-            if (pt.y() < t) return tip;  // over a group band
-        } else {
-            text = ti->Caption();
-        }
-        wrap = useMultiTitle_ || titleHeight_ != 0 || titleLines_ != 0;
-        alignment = ti->Alignment();
-        font = ti->Font();
     }
-    const int v = wrap ? 2 : 0;
+    const int dataCol = RawToDataColumn(c.X);
+    if (useMultiTitle_ && LeafOf(dataCol)) {
+        const THeadTreeNode* leaf = LeafOf(dataCol);
+        text.Text = leaf->Text;
+        text.Top = cell.bottom() + 1 - leaf->Height + 1;
+        if (pt.y() < text.Top) return false;
+    } else {
+        text.Text = ti->Caption();
+    }
+    text.Wrap = useMultiTitle_ || titleHeight_ != 0 || titleLines_ != 0;
+    text.Alignment = ti->Alignment();
+    text.Font = ti->Font();
+    return true;
+}
+
+TCustomDBGridX::TCellToolTip TCustomDBGridX::TipUnlessFits(const TTipText& text, const QRect& cell) const {
+    TCellToolTip tip;
+    const int l = cell.left(), t = text.Top, r = text.Right, fullRight = text.FullRight;
+    const int b = cell.bottom() + 1;
+    const int v = text.Wrap ? 2 : 0;
     const int room = r - l - 2 - v;
-    const QFontMetrics fm(font);
+    const QFontMetrics fm(text.Font);
     const QRect need = fm.boundingRect(QRect(0, 0, std::max(1, room), INT_MAX / 2),
-                                       int(wrap ? Qt::TextWordWrap : Qt::TextSingleLine), text);
+                                       int(text.Wrap ? Qt::TextWordWrap : Qt::TextSingleLine), text.Text);
     const bool fits = need.width() <= room && need.height() <= b - t - rowSpacing_ + 1;
-    if (fits && !(alignment == taRightJustify && fullRight - 2 > r)) return tip;
+    if (fits && !(text.Alignment == taRightJustify && fullRight - 2 > r)) return tip;
     const int e = flat_ ? 2 : 1;
     const int w = need.width();
     tip.Show = true;
-    tip.Text = text;
-    tip.Font = font;
+    tip.Text = text.Text;
+    tip.Font = text.Font;
     tip.CursorRect = cell;
-    if (wrap) tip.MaxWidth = r - l - 4;
-    switch (alignment) {
+    if (text.Wrap) tip.MaxWidth = r - l - 4;
+    switch (text.Alignment) {
     case taRightJustify: tip.Pos = QPoint(fullRight + 1 - w - 7, t - e); break;
     case taCenter: tip.Pos = QPoint(fullRight + 1 - w - 6 + w / 2 - (fullRight - l - 4) / 2, t - e); break;
     default: tip.Pos = QPoint(l - 1, t - e); break;

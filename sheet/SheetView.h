@@ -32,6 +32,8 @@
 #include <vector>
 
 class QKeyEvent;
+class QModelIndex;
+class QMouseEvent;
 class QTableView;
 class QListWidget;
 
@@ -100,6 +102,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The constructor's steps: the frozen panes over the body, their scroll bars linked to the
+    // body's, each table's mouse and keys, the sheet's signals followed.
+    void MakePanes();
+    void LinkScrollBars();
+    void FocusPaneOf(const QModelIndex& cur);  // the current cell's pane takes the focus
+    void WireGrid(SheetGrid* g);
+    void MouseOnGrid(SheetGrid* g, QMouseEvent* e, bool dbl);
+    bool KeyOnGrid(QKeyEvent* e);  // true: handled
+    void FollowBook();
     void SyncLayout();
     void SyncObject(int id);
     void SyncAllObjects();
