@@ -17,9 +17,10 @@
 //   Esc drops the edit and stays; Up and Down write the cell and move, Left and Right move
 //   the caret.
 // - A click selects a cell and opens no editor; it writes an editor open elsewhere first.
-// - The form's pop-up editors (a name box, date boxes) and the list objects follow the same
-//   keys: Enter or Tab writes their choice and moves the current cell (ReturnFromEditor); a
-//   pick with the mouse, or Esc, leaves it where it was.
+// - The form's pop-up editors and the list objects write only what the person chose or typed:
+//   Enter or Tab writes a list's chosen item or the name box's text and moves the current cell
+//   (ReturnFromEditor); a pick with the mouse writes and stays; Esc, or Enter and Tab with
+//   nothing chosen (the date boxes write a month as it is picked), close them and change nothing.
 
 #include "core/sheet/SheetBook.h"
 
