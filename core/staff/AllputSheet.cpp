@@ -23,7 +23,7 @@ namespace {
 constexpr int kLastClearedCol = 40;
 }  // namespace
 
-using Quiet = db::SheetEdits::Quiet;  // the sheet's own loads, checks and marks are not edits
+using Quiet = SheetEdits::Quiet;  // the sheet's own loads, checks and marks are not edits
 
 AllputSheet::AllputSheet(TSheetBook& book, AppContext& ctx, const CodeLists& codes)
     : book_(book), ctx_(ctx), codes_(codes), edits_(book) {}
@@ -49,7 +49,7 @@ int AllputSheet::FillSheet() {
     book_.BeginUpdate();
     book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kLastClearedCol, TSheetBook::ClearAll);
     AllputStore store(ctx_.db);
-    const db::WriteStamp before = db::SheetEdits::BeginLoad(ctx_.db);
+    const db::WriteStamp before = SheetEdits::BeginLoad(ctx_.db);
     db::RowsFingerprint fingerprint;
     const auto rows = store.Load(&fingerprint);
     status_ = QStringLiteral(" 共 ") + QString::number(rows.size()) + QStringLiteral(" 条");
@@ -206,7 +206,7 @@ bool AllputSheet::Clear() {
     Quiet q(edits_);
     book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kLastClearedCol, TSheetBook::ClearAll);
     // The sheet now shows the list as stored: none.
-    const db::WriteStamp before = db::SheetEdits::BeginLoad(ctx_.db);
+    const db::WriteStamp before = SheetEdits::BeginLoad(ctx_.db);
     const db::RowsFingerprint stored = StaffTable(ctx_.db).FingerprintMonth(Month::Start());
     edits_.EndLoad(Month::Start(), stored, before, 0);
     status_ = QStringLiteral(" 共 0 条");

@@ -4,7 +4,7 @@
 // the editor lists. The form TFrm_allput paints what this class leaves in the sheet and in
 // its state fields; every message goes through the context's dialog service.
 
-#include "core/db/SheetEdits.h"
+#include "core/edit/SheetEdits.h"
 #include "core/staff/AllputStore.h"
 #include "core/staff/CodeLists.h"
 
@@ -77,7 +77,7 @@ public:
     bool Dirty() const { return edits_.Dirty(); }
     void SetDirty(bool on) { edits_.SetDirty(on); }
     // The sheet's edit state: what it was loaded from and the questions before work is given up.
-    db::SheetEdits& Edits() { return edits_; }
+    SheetEdits& Edits() { return edits_; }
 
     TSheetBook& Book() const { return book_; }
 
@@ -88,7 +88,7 @@ private:
     AppContext& ctx_;
     const CodeLists& codes_;
     bool errorsEnabled_ = false;
-    db::SheetEdits edits_;
+    SheetEdits edits_;
     QString status_, unitName_, unitCode_, currentDepNo_;
 };
 

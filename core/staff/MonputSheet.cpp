@@ -14,7 +14,7 @@ namespace qm {
 
 namespace {
 
-using Quiet = db::SheetEdits::Quiet;  // the sheet's own loads, checks and marks are not edits
+using Quiet = SheetEdits::Quiet;  // the sheet's own loads, checks and marks are not edits
 
 // The columns a load clears: the texts and the code columns the checks write.
 constexpr int kLoadedCols = 19;
@@ -50,7 +50,7 @@ int MonputSheet::Load() {
     book_.SetSelection(1, 1, 1, 1);
 
     ctx_.pb.SetPosition(0);
-    const db::WriteStamp before = db::SheetEdits::BeginLoad(ctx_.db);
+    const db::WriteStamp before = SheetEdits::BeginLoad(ctx_.db);
     db::RowsFingerprint fingerprint;
     const std::vector<StaffTexts> rows = LoadMonthRows(ctx_.db, month_, &fingerprint);
     status_ = CountStatus(qsizetype(rows.size()));

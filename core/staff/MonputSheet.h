@@ -6,7 +6,7 @@
 // class leaves in the sheet and its status; every message goes through the context's service.
 
 #include "core/base/AppContext.h"
-#include "core/db/SheetEdits.h"
+#include "core/edit/SheetEdits.h"
 #include "core/staff/CodeLists.h"
 
 #include <QString>
@@ -53,7 +53,7 @@ public:
     const QString& Status() const { return status_; }
 
     bool Dirty() const { return edits_.Dirty(); }
-    db::SheetEdits& Edits() { return edits_; }
+    SheetEdits& Edits() { return edits_; }
     // Asked when stored rows of the month changed under a sheet that holds unsaved rows.
     QString DiscardQuestion() const;
     // Whether a sheet opened again keeps its unsaved rows: while a save would still go through;
@@ -67,7 +67,7 @@ private:
     AppContext& ctx_;
     const CodeLists& codes_;
     qm::Month month_;
-    db::SheetEdits edits_;
+    SheetEdits edits_;
     QString status_;
 };
 

@@ -19,7 +19,7 @@ namespace {
 // The sheet's columns the load clears, from row 2 to its last row.
 constexpr int kLastClearedCol = 15;
 
-using Quiet = db::SheetEdits::Quiet;  // the sheet's own loads, totals and marks are not edits
+using Quiet = SheetEdits::Quiet;  // the sheet's own loads, totals and marks are not edits
 
 }  // namespace
 
@@ -66,7 +66,7 @@ std::optional<int> WageSheet::Load() {
     Quiet q(edits_);
     book_.BeginUpdate();
     book_.ClearRange(kWageFirstRow, 1, book_.MaxRow(), kLastClearedCol, TSheetBook::ClearAll);
-    const db::WriteStamp before = db::SheetEdits::BeginLoad(ctx_.db);
+    const db::WriteStamp before = SheetEdits::BeginLoad(ctx_.db);
     db::RowsFingerprint fingerprint;
     // A month above the last one with wages has none to show. One that holds wages all the same
     // (another program stored them after the menus were made) shows them: the sheet's save

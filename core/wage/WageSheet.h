@@ -4,7 +4,7 @@
 // month in one transaction. TFrm_mon only forwards its buttons here.
 
 #include "core/base/AppContext.h"
-#include "core/db/SheetEdits.h"
+#include "core/edit/SheetEdits.h"
 #include "core/wage/WageAudit.h"
 
 #include <QString>
@@ -69,7 +69,7 @@ public:
     // Whether the sheet holds rows typed, pasted or imported since the last load or save.
     bool Dirty() const { return edits_.Dirty(); }
     // The sheet's edit state: what it was loaded from and the questions before work is given up.
-    db::SheetEdits& Edits() { return edits_; }
+    SheetEdits& Edits() { return edits_; }
 
 private:
     void PaintChecked(int row, const WageCheck& c);
@@ -77,7 +77,7 @@ private:
     AppContext& ctx_;
     TSheetBook& book_;
     qm::Month month_;
-    db::SheetEdits edits_;
+    SheetEdits edits_;
 };
 
 }  // namespace qm

@@ -245,7 +245,7 @@ void TFrm_monput::FormShow(qm::Month month) {
 }
 
 void TFrm_monput::FormActivate() {
-    db::SheetEdits::Quiet q(sheet_.Edits());  // the layout and lists are the window's own, not edits
+    SheetEdits::Quiet q(sheet_.Edits());  // the layout and lists are the window's own, not edits
     book_.BeginUpdate();
     sheet_.Load();
     // The widths the layout gives are the least; the sheet grows until every shown column fits.

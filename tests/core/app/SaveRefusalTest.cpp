@@ -28,7 +28,7 @@ protected:
         int month, nameCol, firstRow;
         std::function<void()> load;
         std::function<bool()> save;  // answers whether it stored the sheet
-        db::SheetEdits* edits;
+        SheetEdits* edits;
         TSheetBook* book;
         db::MonthSource* source;
     };

@@ -17,7 +17,7 @@ class TSheetBook;
 class UiService;
 }  // namespace qm
 
-namespace qm::db {
+namespace qm {
 
 // Asked before a sheet that holds unsaved changes closes: Yes closes, No (the default) stays.
 inline const QString kCloseUnsavedQuestion = QStringLiteral("上表已经更改，尚未保存。\n是否不保存，直接关闭？");
@@ -53,14 +53,14 @@ public:
     bool Dirty() const { return dirty_; }
     void SetDirty(bool on) { dirty_ = on; }
     // What the sheet was loaded from; a store updates it when it replaces the month.
-    MonthLoad& Load() { return load_; }
-    const MonthLoad& Load() const { return load_; }
+    db::MonthLoad& Load() { return load_; }
+    const db::MonthLoad& Load() const { return load_; }
 
     // A load of month m. The write stamp is taken before anything is read, so that a commit
     // during the read or the filling of the sheet is never taken as seen; after the sheet
     // holds `held` of the rows `read`, it shows the month as stored.
-    static WriteStamp BeginLoad(Connection& c) { return StampOf(c); }
-    void EndLoad(Month m, const RowsFingerprint& read, const WriteStamp& before, long long held);
+    static db::WriteStamp BeginLoad(db::Connection& c) { return db::StampOf(c); }
+    void EndLoad(Month m, const db::RowsFingerprint& read, const db::WriteStamp& before, long long held);
     // Runs when a load has read its rows and filled the sheet, before it records them: the
     // moment at which tests let another program commit.
     std::function<void()> loadedHook;
@@ -90,14 +90,15 @@ public:
     // When the sheet of month m is opened again with unsaved edits: they stay while a save would
     // still go through; when the month changed since the load (a save would be refused), asks
     // `question`, No the default. Answers whether to keep them; otherwise the caller reloads.
-    bool KeepOnReopen(Connection& c, UiService& ui, Month m, MonthSource& source, const QString& question) const;
+    bool KeepOnReopen(db::Connection& c, UiService& ui, Month m, db::MonthSource& source,
+                      const QString& question) const;
 
 private:
     TSheetBook& book_;
     bool dirty_ = false;
     int quiet_ = 0;
-    MonthLoad load_;
+    db::MonthLoad load_;
     QMetaObject::Connection cells_, reset_, layout_;
 };
 
-}  // namespace qm::db
+}  // namespace qm

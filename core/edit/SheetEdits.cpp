@@ -1,9 +1,9 @@
-#include "core/db/SheetEdits.h"
+#include "core/edit/SheetEdits.h"
 
 #include "core/base/UiService.h"
 #include "core/sheet/SheetBook.h"
 
-namespace qm::db {
+namespace qm {
 
 SheetEdits::SheetEdits(TSheetBook& book) : book_(book) {
     auto edited = [this] {
@@ -20,7 +20,7 @@ SheetEdits::~SheetEdits() {
     QObject::disconnect(layout_);
 }
 
-void SheetEdits::EndLoad(Month m, const RowsFingerprint& read, const WriteStamp& before, long long held) {
+void SheetEdits::EndLoad(Month m, const db::RowsFingerprint& read, const db::WriteStamp& before, long long held) {
     if (loadedHook) loadedHook();
     load_.Loaded(m, read, before, held);
     dirty_ = false;
@@ -50,10 +50,10 @@ bool SheetEdits::SettleBeforeStoringForm(UiService& ui, const std::function<bool
 
 bool SheetEdits::MayClose(UiService& ui) const { return !dirty_ || ui.AskYesNoDefaultNo(kCloseUnsavedQuestion); }
 
-bool SheetEdits::KeepOnReopen(Connection& c, UiService& ui, Month m, MonthSource& source,
+bool SheetEdits::KeepOnReopen(db::Connection& c, UiService& ui, Month m, db::MonthSource& source,
                               const QString& question) const {
     if (!dirty_ || LoadIsCurrent(c, load_, m, source)) return dirty_;
     return !ui.AskYesNoDefaultNo(question);
 }
 
-}  // namespace qm::db
+}  // namespace qm
