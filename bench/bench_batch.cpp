@@ -49,13 +49,13 @@ void Run(Context& ctx) {
     LoadCodeTables(c, QStringLiteral("1"), codes);
     TSheetBook book;
     ApplySheetTemplate(book, QStringLiteral("staff"));
-    AllputSheet sheet(book, app, codes);
+    AllputSheet sheet(app, book, codes);
 
     int loaded = 0;
     const double heapBefore = HeapMb();
-    loaded = sheet.FillSheet();  // the first load, into an empty sheet: the heap it takes
+    loaded = sheet.Load();  // the first load, into an empty sheet: the heap it takes
     const double heapLoaded = HeapMb();
-    const double loadMs = BestOfMs([&] { loaded = sheet.FillSheet(); });
+    const double loadMs = BestOfMs([&] { loaded = sheet.Load(); });
     PrintRatio(QStringLiteral("batch sheet: load %1 rows with their checks").arg(loaded), loadMs, baseline, rawMs);
     std::printf("  the loaded sheet with its codes: +%.1f MB of heap\n", heapLoaded - heapBefore);
     AllputSheet::SaveResult result{};

@@ -56,7 +56,7 @@ void Run(Context& ctx) {
     auto fresh = [&] {
         sheet.reset();
         book = std::make_unique<TSheetBook>();
-        sheet = std::make_unique<MonputSheet>(*book, app, codes);
+        sheet = std::make_unique<MonputSheet>(app, *book, codes);
         sheet->SetMonth(Month(1));
     };
     auto build = [&] {

@@ -253,11 +253,11 @@ void RunBatchSheet(Program& p) {
         [&] {
             book = std::make_unique<TSheetBook>();
             ApplySheetTemplate(*book, QStringLiteral("staff"));
-            sheet = std::make_unique<AllputSheet>(*book, p.core, codes);
+            sheet = std::make_unique<AllputSheet>(p.core, *book, codes);
             LoadCodeTables(p.coreDb, p.CodeFilter(), codes);
             book->SetRowHeight(2, book->MaxRow(), TSheetBook::kDefaultRowHeight);
             sheet->ApplyLayout();
-            sheet->FillSheet();
+            sheet->Load();
             sheet->Recheck();
             sheet->FillEditorLists();
         },
@@ -306,7 +306,7 @@ void RunMonthList(Program& p) {
             book = std::make_unique<TSheetBook>();
             ApplySheetTemplate(*book, QStringLiteral("staff"));
             LoadCodeTables(p.coreDb, p.CodeFilter(), codes);
-            sheet = std::make_unique<MonputSheet>(*book, p.core, codes);
+            sheet = std::make_unique<MonputSheet>(p.core, *book, codes);
             sheet->SetMonth(m);
             sheet->Prepare();
             sheet->Load();

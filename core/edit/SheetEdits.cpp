@@ -31,10 +31,10 @@ void SheetEdits::Filled(long long count, long long held) {
     dirty_ = true;
 }
 
-bool SheetEdits::LeaveRowsOut(UiService& ui, int stopRow, int col, int shownRow, int left, int saving,
-                              const QString& what, long long stored) {
+bool AskLeaveRowsOut(UiService& ui, TSheetBook& book, int stopRow, int col, int shownRow, int left, int saving,
+                     const QString& what, long long stored) {
     if (ui.AskYesNoDefaultNo(RowsLeftQuestion(shownRow, left, saving, what, stored))) return true;
-    book_.GoTo(stopRow, col);
+    book.GoTo(stopRow, col);
     return false;
 }
 

@@ -30,6 +30,22 @@ inline const QString kSaveBeforeListQuestion = QStringLiteral(
     "“否”：放弃上表未保存的修改，显示库中已存的错误；\n"
     "“取消”：不显示错误，回到上表。");
 
+// What a save of an entry sheet came to, one way for every sheet that replaces a stored month.
+// NoData: the first row holds no name. BadNumbers: a cell that takes a number holds none. Cancelled:
+// the person kept rows below an empty name rather than leave them out. Refused: the month is no
+// longer what the sheet was loaded from, or a number stands on two rows. Failed: the database
+// refused a row. Each of these told the person why, and stored nothing. SavedWithErrors: stored,
+// rows that fail a check among them (flagged); Saved: stored, every row passed.
+enum class SheetSave { NoData, BadNumbers, Cancelled, Refused, Failed, SavedWithErrors, Saved };
+inline bool Stored(SheetSave r) { return r == SheetSave::SavedWithErrors || r == SheetSave::Saved; }
+
+// Rows filled below the first empty name (at `stopRow`, shown as `shownRow`) would be left out of
+// a save of `saving` rows into `what`, which holds `stored` rows now (0: a save that replaces
+// nothing). Asks, No the default; on No the empty row's cell in column `col` becomes the current
+// cell. Answers whether to save the rows above it.
+bool AskLeaveRowsOut(UiService& ui, TSheetBook& book, int stopRow, int col, int shownRow, int left, int saving,
+                     const QString& what, long long stored);
+
 class SheetEdits {
 public:
     explicit SheetEdits(TSheetBook& book);
@@ -70,13 +86,6 @@ public:
     // After a save: the sheet shows what is stored, unless rows below its first empty name
     // were left out of it.
     void Saved(bool rowsLeftOut) { dirty_ = rowsLeftOut; }
-
-    // Rows filled below the first empty name (at `stopRow`, shown as `shownRow`) would be left out
-    // of a save of `saving` rows that replaces `what`, which holds `stored` rows now. Asks, No the
-    // default; on No the empty row's cell in column `col` becomes the current cell. Answers
-    // whether to save the rows above it.
-    bool LeaveRowsOut(UiService& ui, int stopRow, int col, int shownRow, int left, int saving, const QString& what,
-                      long long stored);
 
     // Before a form opens that stores rows of the sheet's month: with unsaved edits, asks
     // kSaveBeforeListQuestion. Yes runs `save` (answers whether it stored them), No runs `reload`

@@ -9,6 +9,7 @@
 #include "core/sheet/SheetBook.h"
 #include "core/staff/StaffListWriter.h"
 #include "core/staff/StaffRowRules.h"
+#include "core/staff/StaffSheetSave.h"
 #include "core/staff/StaffValues.h"
 #include "core/staff/WrongStore.h"
 
@@ -25,7 +26,7 @@ constexpr int kLastClearedCol = 40;
 
 using Quiet = SheetEdits::Quiet;  // the sheet's own loads, checks and marks are not edits
 
-AllputSheet::AllputSheet(TSheetBook& book, AppContext& ctx, const CodeLists& codes)
+AllputSheet::AllputSheet(AppContext& ctx, TSheetBook& book, const CodeLists& codes)
     : book_(book), ctx_(ctx), codes_(codes), edits_(book) {}
 
 AllputSheet::~AllputSheet() = default;
@@ -43,7 +44,7 @@ void AllputSheet::ResetFonts() {
     book_.SetFont(QStringLiteral("fnt"), 8);
 }
 
-int AllputSheet::FillSheet() {
+int AllputSheet::Load() {
     Quiet q(edits_);
     ctx_.pb.SetPosition(0);
     book_.BeginUpdate();
@@ -88,11 +89,6 @@ void AllputSheet::Recheck() {
     book_.EndUpdate();
 }
 
-void AllputSheet::ReloadAndRecheck() {
-    FillSheet();
-    Recheck();
-}
-
 void AllputSheet::FillEditorLists() {
     Quiet q(edits_);
     const std::pair<const char*, const CodeList*> lists[] = {
@@ -111,94 +107,39 @@ QStringList AllputSheet::BirthYears() {
     return years;
 }
 
-AllputSheet::SaveResult AllputSheet::Save() {
+SheetSave AllputSheet::Save() {
     Quiet q(edits_);
-    const SheetRange current = book_.Selection();  // where the person was: the view stays there
-    book_.SetSelection(1, 1, 1, 1);
     errorsEnabled_ = false;
-    if (book_.GetCellText(kStaffFirstRow, Name).isEmpty()) {
-        ctx_.ui.Info(QStringLiteral("第一行没有数据。"));
-        return SaveResult::NoData;
-    }
-    ctx_.pb.SetPosition(0);
-
-    // Checks first (they touch only the sheet), then one transaction for the whole list.
-    StaffRowRules rules(book_, codes_, StaffForm::BatchSheet, ctx_.state.DepClass);
-    rules.BeginRun();
-    std::vector<QString> flags;
-    flags.reserve(size_t(std::max(book_.LastUsedRow() - kStaffFirstRow + 1, 0)));
-    int stop = kStaffFirstRow;
-    book_.BeginUpdate();
-    for (; stop <= book_.MaxRow() && !book_.GetCellText(stop, Name).isEmpty(); ++stop) {
-        rules.ClearSpace(stop);
-        if (book_.GetCellText(stop, Name).isEmpty()) break;  // a name of blanks ends the list
-        rules.CheckRow(stop, StaffPass::Save);
-        flags.push_back(rules.RowFlag());
-    }
-    const int last = stop - 1;
-    // A failed sex or party check enables the error list at once, whatever the save does next.
-    if (rules.SexOrPartyFailed()) errorsEnabled_ = true;
-    // Number columns must hold numbers: the database would take any text.
-    const CellReader cell = [this](int r, int c) { return book_.GetCellText(r, c); };
-    const std::vector<BadCell> bad = FindNonNumericWorkYears(kStaffFirstRow, last, cell);
-    QStringList badNumbers;
-    for (const BadCell& b : bad) {
-        rules.Mark(b.row, b.col);
-        badNumbers << QStringLiteral("第%1行的%2%3")
-                          .arg(StaffShownRow(b.row))
-                          .arg(staffvalue::ColumnName(b.col), QuotedText(cell(b.row, b.col)));
-    }
-    book_.SetSelection(current);  // the marks moved the selection, not the person
-    book_.EndUpdate();
-    if (!bad.empty()) {
-        book_.GoTo(bad.front().row, bad.front().col);
-        const QString shown = badNumbers.size() > 5
-                                  ? badNumbers.mid(0, 5).join(QStringLiteral("、")) + QStringLiteral("等")
-                                  : badNumbers.join(QStringLiteral("、"));
-        ctx_.ui.Info(QStringLiteral("参加工作年限和本岗位年限须填数字（最多两位小数）：") + shown +
-                     QStringLiteral("不是这样的数字。\n请改正后再保存，名单未保存。"));
-        errorsEnabled_ = true;
-        return SaveResult::BadNumbers;
-    }
-
-    // Rows left below the first empty name would be lost without a word.
-    const int saving = last - kStaffFirstRow + 1;
-    const int left = book_.FilledRowsFrom(stop, 1, kStaffSheetTexts);
-    if (left > 0 && !edits_.LeaveRowsOut(ctx_.ui, stop, Name, StaffShownRow(stop), left, saving,
-                                         QStringLiteral("期初名单"), StaffTable(ctx_.db).CountMonth(Month::Start())))
-        return SaveResult::Cancelled;
-
-    switch (StoreOrTell(ctx_.ui, book_, QStringLiteral("期初名单"), [&] {
-        StaffListWriter(ctx_.db, Month::Start(), StaffColumnsFor(ctx_.state.DepClass))
-            .Replace({kStaffFirstRow, last, cell, flags}, edits_.Load(), &ctx_.pb);
-    })) {
-    case StoreOutcome::Refused: return SaveResult::Refused;
-    case StoreOutcome::Failed: return SaveResult::Failed;
-    case StoreOutcome::Stored: break;
-    }
+    const QString list = QStringLiteral("期初名单");
+    const StaffSaveRun run = SaveStaffSheet(
+        ctx_, book_, codes_,
+        {StaffForm::BatchSheet, list, Month::Start(), /*cleanNames=*/true, QStringLiteral("[名册清单]保存成功！"),
+         /*savedAsConfirmation=*/true},
+        [&](const StaffListWriter::Rows& rows) {
+            StaffListWriter(ctx_.db, Month::Start(), StaffColumnsFor(ctx_.state.DepClass))
+                .Replace(rows, edits_.Load(), &ctx_.pb);
+        });
+    // A failed sex or party check enables the error list at once, whatever the save did next.
+    errorsEnabled_ =
+        run.sexOrPartyFailed || run.result == SheetSave::BadNumbers || run.result == SheetSave::SavedWithErrors;
+    if (!Stored(run.result)) return run.result;
     // Rows left out below an empty name are still the person's unsaved work.
-    edits_.Saved(left > 0);
+    edits_.Saved(run.left > 0);
     // The note that the sheet must be saved no longer holds: the count of the stored list does.
-    status_ = QStringLiteral(" 共 ") + QString::number(saving) + QStringLiteral(" 条");
+    status_ = QStringLiteral(" 共 ") + QString::number(run.last - kStaffFirstRow + 1) + QStringLiteral(" 条");
+    const SheetRange current = book_.Selection();
     book_.BeginUpdate();
     ResetFonts();
     book_.SetSelection(current);
     book_.EndUpdate();
-    const bool ok = rules.AllRowsValid();
-    if (ok) {
-        ctx_.ui.ConfirmYesOnly(QStringLiteral("[名册清单]保存成功！"));
-        if (ctx_.main) ctx_.main->RefreshInitialDataMenus();
-    } else {
-        ctx_.ui.ConfirmYesOnly(QStringLiteral("出现错误，请核实！"));
-        errorsEnabled_ = true;
-    }
     if (ctx_.main) {
+        if (run.allValid) ctx_.main->RefreshInitialDataMenus();  // after its success box, as it always has
         ctx_.main->RefreshMonthMenus();
         ctx_.main->RefreshInitialDataMenus();
     }
     ctx_.pb.SetPosition(100);
     ctx_.pb.SetPosition(0);
-    return ok ? SaveResult::Saved : SaveResult::SavedWithErrors;
+    return run.result;
 }
 
 bool AllputSheet::Clear() {

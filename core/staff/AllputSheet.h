@@ -18,7 +18,7 @@ class TSheetBook;
 
 class AllputSheet {
 public:
-    AllputSheet(TSheetBook& book, AppContext& ctx, const CodeLists& codes);
+    AllputSheet(AppContext& ctx, TSheetBook& book, const CodeLists& codes);
     ~AllputSheet();
     AllputSheet(const AllputSheet&) = delete;
     AllputSheet& operator=(const AllputSheet&) = delete;
@@ -30,25 +30,20 @@ public:
     // Reloads the sheet with every row of the stored list and runs the load checks on every
     // row. Answers the number of rows. Only a sheet that holds the whole list as stored
     // replaces it when saved.
-    int FillSheet();
+    int Load();
     // The re-check of the opening: every row's checks and the number test; enables the
     // error-list button when a row fails.
     void Recheck();
-    // FillSheet() and Recheck(): what the form does when it becomes active from another
-    // window, and what the single-person form asks for after it stored a person.
-    void ReloadAndRecheck();
 
     // The item texts of the six code-list objects ("a;b;c;"), by object name.
     void FillEditorLists();
     static QStringList BirthYears();            // "1932".."2003"
     static constexpr int kBirthYearIndex = 10;  // "1942"
 
-    // Refused: the sheet does not hold the whole list it was loaded from, or the stored list
-    // changed since; nothing was stored and the sheet keeps its rows. Cancelled: the person
-    // kept rows below an empty name rather than leave them out; nothing was stored.
-    enum class SaveResult { NoData, Cancelled, BadNumbers, Failed, Refused, SavedWithErrors, Saved };
-    // 生成代码/审核/保存: checks every row and replaces the stored list in one transaction. The
-    // current cell stays where it was, unless a refusal sends the person to a row.
+    using SaveResult = SheetSave;
+    // 生成代码/审核/保存: checks every row and replaces the stored list in one transaction, as
+    // every staff sheet saves (SaveStaffSheet). Refused also when the sheet does not hold the
+    // whole list it was loaded from; nothing was stored then, and the sheet keeps its rows.
     SaveResult Save();
 
     // 清空: through the main window's clear of the start-of-period rows; empties the sheet

@@ -8,6 +8,7 @@
 #include "core/staff/MonputStore.h"
 #include "core/staff/StaffListWriter.h"
 #include "core/staff/StaffRowRules.h"
+#include "core/staff/StaffSheetSave.h"
 #include "core/staff/StaffValues.h"
 
 namespace qm {
@@ -23,7 +24,7 @@ QString CountStatus(qsizetype n) { return QStringLiteral(" 共 %1 条").arg(n); 
 
 }  // namespace
 
-MonputSheet::MonputSheet(TSheetBook& book, AppContext& ctx, const CodeLists& codes)
+MonputSheet::MonputSheet(AppContext& ctx, TSheetBook& book, const CodeLists& codes)
     : book_(book), ctx_(ctx), codes_(codes), edits_(book) {}
 
 void MonputSheet::Prepare() {
@@ -101,73 +102,21 @@ int MonputSheet::LastDataRow() const {
     return r - 1;
 }
 
-MonputSheet::SaveResult MonputSheet::Save() {
-    const SheetRange current = book_.Selection();  // where the person was: the view stays there
-    book_.SetSelection(1, 1, 1, 1);
-    if (book_.GetCellText(kStaffFirstRow, 1).isEmpty()) {
-        book_.SetSelection(current);
-        ctx_.ui.Info(QStringLiteral("第一行没有数据。"));
-        return SaveResult::NoData;
-    }
-    const int last = LastDataRow();
-    std::vector<QString> flags;
-    flags.reserve(size_t(last - kStaffFirstRow + 1));
+SheetSave MonputSheet::Save() {
+    Quiet q(edits_);
     const UnitClass dep = ctx_.state.DepClass;
-    StaffRowRules rules(book_, codes_, StaffForm::MonthlyList, dep);
-    {
-        Quiet q(edits_);
-        book_.BeginUpdate();
-        rules.BeginRun();
-        for (int r = kStaffFirstRow; r <= last; ++r) {
-            rules.CheckRow(r, StaffPass::Save);
-            flags.push_back(rules.RowFlag());
-        }
-        book_.SetSelection(current);  // the marks moved the selection, not the person
-        book_.EndUpdate();
-    }
-    const CellReader cell = [this](int r, int c) { return book_.GetCellText(r, c); };
-
-    // Work years go into number columns: text there is refused before anything is written.
-    const std::vector<BadCell> bad = FindNonNumericWorkYears(kStaffFirstRow, last, cell);
-    if (!bad.empty()) {
-        {
-            Quiet q(edits_);
-            for (const BadCell& b : bad) {
-                book_.SetSelection(b.row, b.col, b.row, b.col);
-                book_.SetPattern(TSheetBook::kMarkPattern, 200, 255);
-            }
-        }
-        book_.GoTo(bad.front().row, bad.front().col);
-        ctx_.ui.MessageDlg(
-            BadCellMessage(bad.front(), book_.GetCellText(bad.front().row, 1)) + QStringLiteral("\n本月名册未保存。"),
-            DlgKind::Warning, DlgButtons::Ok);
-        return SaveResult::BadNumbers;
-    }
-
-    // Filled rows below the first empty name would be left out without a word: ask first.
-    const int saving = last - kStaffFirstRow + 1;
-    const int left = book_.FilledRowsFrom(last + 1, 1, kStaffTextCols);
-    if (left > 0 && !edits_.LeaveRowsOut(ctx_.ui, last + 1, 1, StaffShownRow(last + 1), left, saving,
-                                         MonthListName(month_), StaffTable(ctx_.db).CountMonth(month_)))
-        return SaveResult::Cancelled;
-
-    switch (StoreOrTell(ctx_.ui, book_, MonthListName(month_), [&] {
-        StaffListWriter(ctx_.db, month_, StaffColumnsFor(dep))
-            .Replace({kStaffFirstRow, last, cell, flags}, edits_.Load(), &ctx_.pb);
-    })) {
-    case StoreOutcome::Refused: return SaveResult::Refused;
-    case StoreOutcome::Failed: return SaveResult::Failed;
-    case StoreOutcome::Stored: break;
-    }
-    status_ = CountStatus(saving);
+    const StaffSaveRun run = SaveStaffSheet(
+        ctx_, book_, codes_,
+        {StaffForm::MonthlyList, MonthListName(month_), month_, /*cleanNames=*/false, QStringLiteral("保存成功！"),
+         /*savedAsConfirmation=*/false},
+        [&](const StaffListWriter::Rows& rows) {
+            StaffListWriter(ctx_.db, month_, StaffColumnsFor(dep)).Replace(rows, edits_.Load(), &ctx_.pb);
+        });
+    if (!Stored(run.result)) return run.result;
+    status_ = CountStatus(run.last - kStaffFirstRow + 1);
     // Rows left out below an empty name are still the person's unsaved work.
-    edits_.Saved(left > 0);
-    if (rules.AllRowsValid()) {
-        ctx_.ui.Info(QStringLiteral("保存成功！"));
-        return SaveResult::Saved;
-    }
-    ctx_.ui.ConfirmYesOnly(QStringLiteral("出现错误，请核实！"));
-    return SaveResult::SavedWithErrors;
+    edits_.Saved(run.left > 0);
+    return run.result;
 }
 
 QString MonputSheet::DiscardQuestion() const {

@@ -19,7 +19,7 @@ class TSheetBook;
 
 class MonputSheet {
 public:
-    MonputSheet(TSheetBook& book, AppContext& ctx, const CodeLists& codes);
+    MonputSheet(AppContext& ctx, TSheetBook& book, const CodeLists& codes);
 
     qm::Month Month() const { return month_; }
     // The list of another month: what the next Load shows.
@@ -38,13 +38,9 @@ public:
     enum class ImportResult { Declined, Empty, Imported };
     ImportResult Import(std::optional<qm::Month> from);
 
-    // 保存: checks every row and replaces the stored month in one transaction. NoData: the first
-    // row holds no name. BadNumbers: a work-years cell is not a number. Cancelled: the person kept
-    // rows below an empty name rather than leave them out. Refused: the month is no longer what
-    // the sheet was loaded from, or a number stands on two rows. Failed: the database refused.
-    // Nothing was stored in any of these. The current cell stays where it was, unless a refusal
-    // sends the person to a row.
-    enum class SaveResult { NoData, BadNumbers, Cancelled, Refused, Failed, SavedWithErrors, Saved };
+    using SaveResult = SheetSave;
+    // 保存: checks every row and replaces the stored month in one transaction, as every staff
+    // sheet saves (SaveStaffSheet): "保存成功！" when every row passed.
     SaveResult Save();
 
     // The last row of the list: the row above the first one without a name.

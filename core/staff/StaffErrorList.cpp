@@ -3,6 +3,7 @@
 #include "core/base/Progress.h"
 #include "core/base/UiService.h"
 #include "core/sheet/SheetBook.h"
+#include "core/staff/StaffSheetSave.h"
 #include "core/staff/StaffValues.h"
 #include "core/staff/WrongStore.h"
 
@@ -10,12 +11,6 @@ namespace qm {
 
 StaffErrorList::StaffErrorList(AppContext& ctx, TSheetBook& book, const CodeLists& codes, Month month)
     : ctx_(ctx), book_(book), codes_(codes), month_(month) {}
-
-int StaffErrorList::LastRow() const {
-    int r = kStaffFirstRow;
-    while (r <= book_.MaxRow() && !book_.GetCellText(r, 1).isEmpty()) ++r;
-    return r - 1;
-}
 
 int StaffErrorList::Load(int mode) {
     const std::vector<WrongRow> rows = LoadErrorRows(ctx_.db, month_, mode);
@@ -47,48 +42,33 @@ void StaffErrorList::Check(StaffPass pass) {
 }
 
 StaffErrorList::SaveResult StaffErrorList::Save() {
-    if (book_.GetCellText(kStaffFirstRow, 1).isEmpty()) {
-        ctx_.ui.Info(QStringLiteral("第一行没有数据。"));
-        return SaveResult::Empty;
-    }
-    const int last = LastRow();
-    ctx_.pb.SetPosition(0);
-    StaffRowRules rules(book_, codes_, StaffForm::ErrorList, ctx_.state.DepClass);
-    std::vector<QString> flags;
-    book_.BeginUpdate();
-    rules.BeginRun();
-    for (int r = kStaffFirstRow; r <= last; ++r) {
-        // Names are saved without blanks here too: the wage audit compares them.
-        rules.ClearSpace(r);
-        rules.CheckRow(r, StaffPass::Save);
-        flags.push_back(rules.RowFlag());
-    }
-    book_.EndUpdate();
-
-    const CellReader cell = [this](int r, int c) { return book_.GetCellText(r, c); };
     const QString what = staffvalue::ListName(month_);
     WrongSaveReport rep;
-    StoreOutcome outcome = StoreOutcome::Failed;
+    StaffSaveRun run;
     try {
-        outcome = StoreOrTell(ctx_.ui, book_, what, [&] {
-            // Every column of the row, whatever the unit's class: the list shows them all.
-            rep =
-                StaffListWriter(ctx_.db, month_, StaffColumns::All).Update({kStaffFirstRow, last, cell, flags}, read_);
-        });
+        // Names are saved without blanks here too: the wage audit compares them. The rows go back
+        // one by one, so the save replaces no list.
+        run = SaveStaffSheet(ctx_, book_, codes_,
+                             {StaffForm::ErrorList, what, std::nullopt, /*cleanNames=*/true, {}, false},
+                             [&](const StaffListWriter::Rows& rows) {
+                                 // Every column of the row, whatever the unit's class: the list shows them all.
+                                 rep = StaffListWriter(ctx_.db, month_, StaffColumns::All).Update(rows, read_);
+                             });
     } catch (const db::RowNotLoaded& e) {
         ctx_.pb.SetPosition(0);
         book_.GoTo(e.Row(), 1);
         // Yes gives the typed corrections up: No is the default.
         return ctx_.ui.AskYesNoDefaultNo(e.Question(what), kRefusedSaveKind) ? SaveResult::Reload : SaveResult::Refused;
     }
-    if (outcome != StoreOutcome::Stored) {
+    if (!Stored(run.result)) {
         ctx_.pb.SetPosition(0);
-        return outcome == StoreOutcome::Refused ? SaveResult::Refused : SaveResult::Failed;
+        if (run.result == SheetSave::NoData) return SaveResult::Empty;
+        return run.result == SheetSave::Failed ? SaveResult::Failed : SaveResult::Refused;
     }
     ctx_.pb.SetPosition(100);
     ctx_.pb.SetPosition(0);
     if (ctx_.main) ctx_.main->RefreshInitialDataMenus();
-    const QString note = rep.Note(cell);
+    const QString note = rep.Note([this](int r, int c) { return book_.GetCellText(r, c); });
     if (note.isEmpty()) return SaveResult::Stored;
     // The skipped rows keep what the person typed: no reload over them.
     for (const BadCell& b : rep.badNumbers) {

@@ -34,15 +34,14 @@ public:
         Reload,   // nothing stored, and the person gave the edits up: the list is to be shown again
         Failed    // the database refused a row: told, nothing stored
     };
-    // Checks every row, then writes back in one transaction the rows the list changed. A row
+    // Checks every row as every staff sheet does (SaveStaffSheet), then writes back in one
+    // transaction the rows the list changed. A row
     // whose stored row was changed or deleted since the load refuses the whole save, naming the
     // person, and the person may give the edits up to see the stored rows again (No, the
     // default, keeps them).
     SaveResult Save();
 
 private:
-    int LastRow() const;
-
     AppContext& ctx_;
     TSheetBook& book_;
     const CodeLists& codes_;

@@ -168,8 +168,8 @@ bool WageSheet::Save() {
         return false;
     }
     // Filled rows below the first empty name would be left out without a word: ask first.
-    if (left > 0 && !edits_.LeaveRowsOut(ctx_.ui, stop, wagecol::Name, WageShownRow(stop), left, count,
-                                         month_.Text() + QStringLiteral("月工资"), stored)) {
+    if (left > 0 && !AskLeaveRowsOut(ctx_.ui, book_, stop, wagecol::Name, WageShownRow(stop), left, count,
+                                     month_.Text() + QStringLiteral("月工资"), stored)) {
         Finally done{ctx_};
         return false;
     }

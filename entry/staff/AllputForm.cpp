@@ -63,7 +63,7 @@ TFrm_allput::TFrm_allput(AppContext& ctx, std::optional<Month> month, QWidget* p
     setWindowTitle(QStringLiteral("期初输入"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     ApplySheetTemplate(book_, QStringLiteral("staff"));
-    sheet_ = std::make_unique<AllputSheet>(book_, ctx_, ProgramCodeLists());
+    sheet_ = std::make_unique<AllputSheet>(ctx_, book_, ProgramCodeLists());
     Build();
     // The last other window of the program that was active: activation from it reloads.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
@@ -307,7 +307,7 @@ void TFrm_allput::FormActivate() {
 
 void TFrm_allput::FillSheet() {
     HideEditors();
-    sheet_->FillSheet();
+    sheet_->Load();
     Paint();
 }
 

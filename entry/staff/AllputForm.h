@@ -42,7 +42,6 @@ public:
     // Activation: layout, load, mode, re-check and editor lists. Forms that change the stored
     // list under an open sheet call it (or FillSheet) as they close.
     void FormActivate();
-    void ReloadAndRecheck() { FormActivate(); }
     void FillSheet();
 
     // Whether an activation coming from `previous` reloads the sheet: only from another

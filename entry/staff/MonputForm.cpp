@@ -56,7 +56,7 @@ Widths WidthsFor(UnitClass cls) {
 TFrm_monput::TFrm_monput(AppContext& ctx, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ctx_(ctx),
-      sheet_(book_, ctx, ProgramCodeLists()) {
+      sheet_(ctx, book_, ProgramCodeLists()) {
     setObjectName(QStringLiteral("Frm_monput"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1036, 623);

@@ -33,7 +33,7 @@ TEST(LargeUnit, EverySheetLoadsSavesAndReloadsEveryPersonWithTheFiguresKept) {
                              {mon});
     };
     TSheetBook batchBook, wageBook;
-    AllputSheet batch(batchBook, env.ctx, codes);
+    AllputSheet batch(env.ctx, batchBook, codes);
     WageSheet wages(env.ctx, wageBook, Month(1));
     QPointer<TFrm_monput> list;
     const char* const staff = "total(sWorks) || ',' || total(sWork) || ',' || total(length(sName || sBirth))";
@@ -44,8 +44,7 @@ TEST(LargeUnit, EverySheetLoadsSavesAndReloadsEveryPersonWithTheFiguresKept) {
         std::function<int()> load;  // answers the rows loaded
         std::function<bool()> save;
     } sheets[] = {
-        {"batch sheet", "Staff_moninfo", staff, 0, [&] { return batch.FillSheet(); },
-         [&] { return batch.Save() >= AllputSheet::SaveResult::SavedWithErrors; }},
+        {"batch sheet", "Staff_moninfo", staff, 0, [&] { return batch.Load(); }, [&] { return Stored(batch.Save()); }},
         {"month's list", "Staff_moninfo", staff, 1,
          [&] {
              list ? list->FormActivate() : void(list = TFrm_monput::ShowList(env.ctx, Month(1)));

@@ -56,7 +56,7 @@ TEST_F(QuotedCells, EveryMessageShowsTheStartOfAHostileCellReadableAndStaysShort
     const std::pair<const char*, std::function<QString()>> cases[] = {
         {"batch sheet, work years",
          [&] {
-             AllputSheet sheet(book, ctx, codes);
+             AllputSheet sheet(ctx, book, codes);
              PutRow(3, GoodRow(QStringLiteral("甲"), QStringLiteral("1")));
              book.SetCellText(3, kWorksCol, hostile);
              sheet.Save();

@@ -81,8 +81,8 @@ protected:
     }
 
     TSheetBook monthBook, wageBook;
-    AllputSheet batch{book, ctx, codes};
-    MonputSheet list{monthBook, ctx, codes};
+    AllputSheet batch{ctx, book, codes};
+    MonputSheet list{ctx, monthBook, codes};
     WageSheet wages{ctx, wageBook, Month(3)};
     StaffTable staff{db()};
     WageTable wageTable{db()};
@@ -98,8 +98,7 @@ protected:
         const auto stored = [](auto r) { return r == decltype(r)::Saved || r == decltype(r)::SavedWithErrors; };
         sheets = {
             {"batch sheet", QStringLiteral("期初名单"), QStringLiteral("Staff_moninfo"), 0, 1, 3,
-             [this] { batch.FillSheet(); }, [this, stored] { return stored(batch.Save()); }, &batch.Edits(), &book,
-             &staff},
+             [this] { batch.Load(); }, [this, stored] { return stored(batch.Save()); }, &batch.Edits(), &book, &staff},
             {"monthly list", QStringLiteral("2月名册"), QStringLiteral("Staff_moninfo"), 2, 1, 3,
              [this] { list.Load(); }, [this, stored] { return stored(list.Save()); }, &list.Edits(), &monthBook,
              &staff},
@@ -394,6 +393,36 @@ TEST_F(SecondWriter, ACommitBetweenTheReadAndTheWriteIsNeverWrittenOver) {
                 EXPECT_EQ(Written(w), w.value);
             }
         }
+    }
+}
+
+// Work years that are no number get one answer on every staff sheet: nothing is stored, every
+// such cell is marked, and one box names the first few and counts them all.
+TEST_F(SecondWriter, WorkYearsThatAreNoNumberRefuseEveryStaffSheetAlike) {
+    const std::vector<std::pair<const Sheet*, std::function<bool()>>> staffSheets = {
+        {&sheets[0], sheets[0].save},
+        {&sheets[1], sheets[1].save},
+        {&writers[0].rows, writers[0].save},
+    };
+    for (size_t i = 0; i < staffSheets.size(); ++i) {
+        const auto& [s, save] = staffSheets[i];
+        SCOPED_TRACE(i);
+        Store(*s);
+        db().Exec(QStringLiteral("update Staff_moninfo set sIsok='0'"));  // what the error list shows
+        TSheetBook& b = i < 2 ? *s->book : staffErrorBook;
+        i < 2 ? s->load() : (void)staffErrors.Load();
+        const QString before = Stored(*s, "sName||sWorks||sIsok");
+        for (int r = kStaffFirstRow; r < kStaffFirstRow + 4; ++r)
+            for (int c : {kWorksCol, kWorkCol}) b.SetCellText(r, c, QStringLiteral("两年"));
+        ui.Clear();
+        EXPECT_FALSE(save());
+        ASSERT_EQ(ui.Texts().size(), 1);
+        EXPECT_TRUE(ui.Texts()[0].contains(QStringLiteral("：第1行（人1）的参加工作年限“两年”、")))
+            << ui.Texts()[0].toStdString();
+        EXPECT_TRUE(ui.Texts()[0].contains(QStringLiteral("等8处不是这样的数字"))) << ui.Texts()[0].toStdString();
+        for (int r = kStaffFirstRow; r < kStaffFirstRow + 4; ++r)
+            for (int c : {kWorksCol, kWorkCol}) EXPECT_TRUE(b.IsMarked(r, c)) << r << "," << c;
+        EXPECT_EQ(Stored(*s, "sName||sWorks||sIsok"), before);
     }
 }
 

@@ -6,7 +6,7 @@ namespace {
 
 class AllputSheetTest : public AllputFixture {
 protected:
-    AllputSheet sheet{book, ctx, codes};
+    AllputSheet sheet{ctx, book, codes};
     QString Stored(const QString& sql) { return Scalar(sql); }
     QString Numbers() {
         return Scalar(
@@ -37,7 +37,7 @@ TEST_F(AllputSheetTest, TheBatchSheetSpellsItsNumberAndGradeHeaders) {
 }
 
 TEST_F(AllputSheetTest, FillSheetLoadsStoredRowsInEntryOrderAndMarksFailingCells) {
-    EXPECT_EQ(sheet.FillSheet(), 0);
+    EXPECT_EQ(sheet.Load(), 0);
     EXPECT_EQ(sheet.Status(), QStringLiteral(" 共 0 条"));
     EXPECT_EQ(sheet.UnitNameLabel(), QStringLiteral("单位名称：青石建设有限公司 "));
     EXPECT_EQ(sheet.UnitCodeLabel(), QStringLiteral("单位法人代码：12345678X "));
@@ -53,7 +53,7 @@ TEST_F(AllputSheetTest, FillSheetLoadsStoredRowsInEntryOrderAndMarksFailingCells
     db().Exec(QStringLiteral("update Staff_moninfo set id=id+100 where sNumber='A1'"));  // A1 now entered last
 
     book.SetCellText(9, 1, QStringLiteral("stale"));
-    EXPECT_EQ(sheet.FillSheet(), 2);
+    EXPECT_EQ(sheet.Load(), 2);
     EXPECT_EQ(sheet.Status(), QStringLiteral(" 共 2 条"));
     EXPECT_EQ(book.GetCellText(3, 2), QStringLiteral("A2"));
     EXPECT_EQ(book.GetCellText(4, 2), QStringLiteral("A1"));
@@ -155,7 +155,7 @@ TEST_F(AllputSheetTest, TheNthPersonIsNamedAsTheNthRow) {
     for (int i = 1; i <= 3; ++i) PutRow(2 + i, GoodRow(QStringLiteral("人%1").arg(i), QStringLiteral("A%1").arg(i)));
     book.SetCellText(5, 7, QStringLiteral("廿"));
     EXPECT_EQ(sheet.Save(), AllputSheet::SaveResult::BadNumbers);
-    EXPECT_TRUE(ui.Texts().last().contains(QStringLiteral("：第3行的参加工作年限“廿”")))
+    EXPECT_TRUE(ui.Texts().last().contains(QStringLiteral("：第3行（人3）的参加工作年限“廿”")))
         << ui.Texts().last().toStdString();
 }
 

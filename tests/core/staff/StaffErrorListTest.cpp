@@ -10,7 +10,7 @@ namespace {
 
 using test::MonputEnv;
 
-TEST(StaffErrorList, InsertedRowsAndBadWorkYearsAreSkippedWithANoteAndKeptOnTheSheet) {
+TEST(StaffErrorList, BadWorkYearsRefuseTheSaveAndInsertedRowsAreSkippedWithANote) {
     MonputEnv env("否", "4");
     const long long a = env.Store(4, "错一", "1", "0", "大专");
     const long long b2 = env.Store(4, "错二", "2", "0", "大专");
@@ -24,16 +24,22 @@ TEST(StaffErrorList, InsertedRowsAndBadWorkYearsAreSkippedWithANoteAndKeptOnTheS
     b.SetCellText(3, 8, "两年");
     b.SetCellText(5, 9, "大学本科");
     env.ui.Clear();
-    EXPECT_EQ(list.Save(), StaffErrorList::SaveResult::Skipped);
+    // Work years that are no number refuse the whole save, as on every staff sheet.
+    EXPECT_EQ(list.Save(), StaffErrorList::SaveResult::Refused);
     ASSERT_EQ(env.ui.Texts().size(), 1);
-    const QString note = env.ui.Texts()[0];
-    EXPECT_TRUE(note.contains("第2行（“新来的”）")) << note.toStdString();
-    EXPECT_TRUE(note.contains("第1行（“错一”）的“其中本岗位年限”不是数字")) << note.toStdString();
-    EXPECT_EQ(env.tb.Scalar("select sIsok from Staff_moninfo where id=?", {a}), "0");
-    EXPECT_EQ(env.tb.Scalar("select sIsok from Staff_moninfo where id=?", {b2}), "1");
-    EXPECT_EQ(env.tb.Scalar("select count(*) from Staff_moninfo"), "2");
+    EXPECT_TRUE(env.ui.Texts()[0].contains("第1行（错一）的其中本岗位年限“两年”不是这样的数字"))
+        << env.ui.Texts()[0].toStdString();
+    EXPECT_EQ(env.tb.Scalar("select group_concat(sIsok) from Staff_moninfo where id in (?, ?)", {a, b2}), "0,0");
     EXPECT_EQ(b.GetCellText(3, 8), "两年");  // the person's typing stays to be corrected
     EXPECT_TRUE(b.IsMarked(3, 8));
+
+    b.SetCellText(3, 8, "2");
+    env.ui.Clear();
+    EXPECT_EQ(list.Save(), StaffErrorList::SaveResult::Skipped);
+    ASSERT_EQ(env.ui.Texts().size(), 1);
+    EXPECT_TRUE(env.ui.Texts()[0].contains("第2行（“新来的”）")) << env.ui.Texts()[0].toStdString();
+    EXPECT_EQ(env.tb.Scalar("select group_concat(sIsok) from Staff_moninfo where id in (?, ?)", {a, b2}), "1,1");
+    EXPECT_EQ(env.tb.Scalar("select count(*) from Staff_moninfo"), "2");
 }
 
 }  // namespace

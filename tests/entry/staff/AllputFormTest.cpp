@@ -30,7 +30,7 @@ protected:
     }
     void Store(const QList<QStringList>& rows) {
         for (int i = 0; i < rows.size(); ++i) PutRow(3 + i, rows[i]);
-        AllputSheet(book, ctx, codes).Save();
+        AllputSheet(ctx, book, codes).Save();
         ui.Clear();
     }
     std::optional<Month> month = Month::Start();  // none: the staff register
@@ -65,7 +65,7 @@ TEST_F(AllputFormTest, RegisterModeIsKeptForTheLifeOfTheWindow) {
         EXPECT_FALSE(form->SpeedButton1->isVisible());
         EXPECT_FALSE(form->BitBtn1->isVisible());
         EXPECT_TRUE(form->RegisterMode());
-        form->ReloadAndRecheck();
+        form->FormActivate();
     }
 }
 

@@ -121,7 +121,8 @@ TEST(MonputForm, NonNumericWorkYearsMarkTheCellAndStopTheSave) {
     EXPECT_EQ(env.Col("sName", 4), "原有");
     EXPECT_TRUE(w->Sheet().IsMarked(4, 7));
     ASSERT_EQ(env.ui.Texts().size(), 1);
-    EXPECT_TRUE(env.ui.Texts()[0].startsWith("第2行（乙）的“参加工作年限”不是数字")) << env.ui.Texts()[0].toStdString();
+    EXPECT_TRUE(env.ui.Texts()[0].contains("：第2行（乙）的参加工作年限“十年”不是这样的数字"))
+        << env.ui.Texts()[0].toStdString();
 }
 
 TEST(MonputForm, RowsBelowAnEmptyNameAreNeverDroppedWithoutAWord) {
