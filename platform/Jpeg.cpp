@@ -1,6 +1,5 @@
 #include "platform/Jpeg.h"
 
-#include <QFile>
 
 #include <jpeglib.h>
 #include <csetjmp>
@@ -86,12 +85,6 @@ QImage DecodeJpeg(const QByteArray& data) {
     QImage img;
     if (!Decode(data, img, cinfo, err)) return {};
     return img;
-}
-
-QImage LoadJpegFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return DecodeJpeg(f.readAll());
 }
 
 }  // namespace qm

@@ -12,7 +12,5 @@ namespace qm {
 // image, never a crash; a picture cut short keeps its decoded rows (the rest grey).
 // Grey and colour pictures come out as RGB32; CMYK (Adobe) pictures are converted.
 QImage DecodeJpeg(const QByteArray& data);
-// Reads and decodes a file; null when missing or not a JPEG.
-QImage LoadJpegFile(const QString& path);
 
 }  // namespace qm

@@ -107,16 +107,14 @@ void TField::SetAsString(const QString& v) {
     case ftInteger: {
         bool ok = false;
         const long long n = v.trimmed().toLongLong(&ok);
-        if (!ok) throw EDatabaseError(QStringLiteral("%1 is not a valid integer value").arg(QuotedText(v, u"'", u"'")));
+        if (!ok) throw EDatabaseError(db::NotANumberText(v, true));
         return SetValue(db::Value(n));
     }
     case ftFloat:
     case ftCurrency: {
         bool ok = false;
         const double d = v.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(d))
-            throw EDatabaseError(
-                QStringLiteral("%1 is not a valid floating point value").arg(QuotedText(v, u"'", u"'")));
+        if (!ok || !std::isfinite(d)) throw EDatabaseError(db::NotANumberText(v, false));
         return SetValue(db::Value(d));
     }
     default: return SetValue(db::Value(v));
@@ -140,7 +138,7 @@ TField* TDataSet::FindField(const QString& name) const {
 
 TField* TDataSet::FieldByName(const QString& name) const {
     if (TField* f = FindField(name)) return f;
-    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    throw EDatabaseError(db::NoFieldText(name));
 }
 
 int TDataSet::IndexOfField(const TField* f) const {

@@ -91,6 +91,11 @@ private:
     QString text_;
 };
 
+// The texts of a value that is read as a number and is none (`whole`: a whole number was
+// wanted), and of a field that is not there: what a person may see, in the program's words.
+QString NotANumberText(QStringView text, bool whole);
+QString NoFieldText(const QString& name);
+
 using Params = std::vector<Value>;
 
 // A text made UTF-8 once, where it is worked on, and bound as it stands: a save of a whole

@@ -102,7 +102,7 @@ const Field* Query::FindField(const QString& name) const {
 
 const Field& Query::FieldByName(const QString& name) const {
     const Field* f = FindField(name);
-    if (!f) throw Error(QStringLiteral("Field '%1' not found").arg(name));
+    if (!f) throw Error(NoFieldText(name));
     return *f;
 }
 

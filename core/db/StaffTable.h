@@ -128,6 +128,14 @@ inline constexpr int kStaffFirstRow = 3;
 // is 第1行.
 constexpr int StaffShownRow(int sheetRow) { return sheetRow - kStaffFirstRow + 1; }
 inline constexpr int kStaffLastCodeCol = kStaffFirstCodeCol + kStaffAttrCount - 1;
+// The spans the sheets' loads, clears and fonts cover, as the forms always have: a month's
+// list shown afresh empties its first twelve columns; its load clears the texts and the spare
+// column 19; the font covers the texts and both spare columns; the batch sheet's load and clear
+// take the code columns behind the texts too.
+inline constexpr int kStaffShownAfreshCols = 12;
+inline constexpr int kStaffLoadedCols = 19;
+inline constexpr int kStaffFontCols = 20;
+inline constexpr int kStaffClearedCols = 40;
 constexpr int SheetColOf(StaffAttr a) { return AttrRow(a).sheetCol; }
 constexpr int SheetColOf(StaffPlain f) { return PlainRow(f).sheetCol; }
 constexpr int CodeColOf(StaffAttr a) { return kStaffFirstCodeCol + int(a); }

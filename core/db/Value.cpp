@@ -82,6 +82,12 @@ QString Value::AsString() const {
     return {};
 }
 
+QString NotANumberText(QStringView text, bool whole) {
+    return QuotedText(text) + (whole ? QStringLiteral("不是有效的整数") : QStringLiteral("不是有效的数值"));
+}
+
+QString NoFieldText(const QString& name) { return QStringLiteral("找不到字段") + QuotedText(name); }
+
 long long Value::AsInteger() const {
     switch (kind_) {
     case Kind::Null: return 0;
@@ -94,7 +100,7 @@ long long Value::AsInteger() const {
         if (ok) return v;
         double d = t.toDouble(&ok);
         if (ok) return std::llround(d);
-        throw Error(QStringLiteral("%1 is not a valid integer value").arg(QuotedText(text_, u"'", u"'")));
+        throw Error(NotANumberText(text_, true));
     }
     }
     return 0;
@@ -109,7 +115,7 @@ double Value::AsFloat() const {
         bool ok = false;
         double d = text_.trimmed().toDouble(&ok);
         if (ok) return d;
-        throw Error(QStringLiteral("%1 is not a valid floating point value").arg(QuotedText(text_, u"'", u"'")));
+        throw Error(NotANumberText(text_, false));
     }
     }
     return 0;

@@ -29,16 +29,6 @@ XRange A1(const QString& ref) {
     return r;
 }
 
-QString ColumnLetters(int col) {
-    QString s;
-    while (col > 0) {
-        const int m = (col - 1) % 26;
-        s.prepend(QChar('A' + m));
-        col = (col - 1) / 26;
-    }
-    return s;
-}
-
 void WorkbookModel::SetText(int r, int c, const QString& text) {
     XCell& x = At(r, c);
     x.text = text;

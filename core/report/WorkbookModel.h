@@ -23,8 +23,6 @@ struct XRange {
 
 // "A7:E28" or "B2" (letters case-blind); raises std::invalid_argument for anything else.
 XRange A1(const QString& ref);
-// "A".."Z", "AA".. for a column number.
-QString ColumnLetters(int col);
 
 enum class HAlign { General, Center };
 

@@ -62,7 +62,6 @@ void TSheetBook::Reset() {
     colHidden_.assign(kMaxColumns, false);
     rowHeights_.clear();
     merges_.clear();
-    wrapRows_.clear();
     objects_.clear();
     sel_ = SheetRange{};
     lastPaste_.reset();
@@ -421,11 +420,6 @@ void TSheetBook::SetFrozen(int rows, int cols) {
 
 void TSheetBook::AddMerge(int r1, int c1, int r2, int c2) {
     merges_.push_back(Normalised(r1, c1, r2, c2));
-    Relayout();
-}
-
-void TSheetBook::SetWrapRows(int r1, int r2) {
-    wrapRows_.emplace_back(std::min(r1, r2), std::max(r1, r2));
     Relayout();
 }
 

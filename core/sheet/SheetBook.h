@@ -110,9 +110,6 @@ public:
     // cell, scrolled into sight: where a refused save sends the person.
     void GoTo(int row, int col);
     int SelStartRow() const { return sel_.r1; }
-    int SelStartCol() const { return sel_.c1; }
-    int SelEndRow() const { return sel_.r2; }
-    int SelEndCol() const { return sel_.c2; }
     // Fill of the selection. Any non-zero pattern is a mark; 18 (colours 200/255) is the red one.
     void SetPattern(int pattern, int colour1, int colour2);
     int CellPattern(int row, int col) const;  // 0 when unmarked
@@ -139,7 +136,6 @@ public:
     int FrozenCols() const { return frozenCols_; }
     void AddMerge(int r1, int c1, int r2, int c2);
     const std::vector<SheetRange>& Merges() const { return merges_; }
-    void SetWrapRows(int r1, int r2);  // rows whose text wraps (header rows)
 
     // ---- drop-down list objects ----
     int AddObject(const QString& name, const QStringList& items = {});  // the template's
@@ -277,7 +273,6 @@ private:
     std::vector<bool> colHidden_;
     std::vector<std::pair<SheetRange, int>> rowHeights_;
     std::vector<SheetRange> merges_;
-    std::vector<std::pair<int, int>> wrapRows_;
     std::vector<SheetObject> objects_;
     std::shared_ptr<SheetClipboard> clipboard_;
     SheetRange sel_;

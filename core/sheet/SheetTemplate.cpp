@@ -79,7 +79,7 @@ void Apply(SheetTemplate& t, const Statement& s, int depth) {
         else
             t.rowHeights.push_back({s.Row(1), s.Row(2), s.Num(3)});
     } else if (kw == QLatin1String("wrap")) {
-        t.wrapRows.push_back({s.Row(1), s.Row(2), 0});
+        // Header rows wrap by their height and the cell's room alone: the line is read and kept out.
     } else if (kw == QLatin1String("font")) {
         SheetTemplate::Span span{s.Row(1), s.Row(2), s.Num(3)};
         span.bold = s.f.size() > 4 && s.f[4] == QLatin1String("bold");
@@ -136,7 +136,6 @@ void ApplySheetTemplate(TSheetBook& book, const SheetTemplate& t) {
     book.SetFrozen(t.frozenRows, t.frozenCols);
     book.SetRowHeight(1, book.MaxRow(), t.defaultRowHeight);
     for (const auto& s : t.rowHeights) book.SetRowHeight(s.first, s.last, s.value);
-    for (const auto& s : t.wrapRows) book.SetWrapRows(s.first, s.last);
     for (const auto& s : t.widths) book.SetColWidth(s.first, s.last, s.value);
     for (const auto& h : t.hidden) book.SetColHidden(h.first, h.second, true);
     for (const auto& s : t.fonts) {

@@ -46,7 +46,6 @@ struct SheetTemplate {
     int frozenRows = 0, frozenCols = 0;
     int defaultRowHeight = TSheetBook::kDefaultRowHeight;
     std::vector<Span> rowHeights;  // twips
-    std::vector<Span> wrapRows;    // value unused
     std::vector<Span> fonts;       // rows first..last, value = size
     std::vector<Span> widths;      // columns first..last, value = px
     std::vector<std::pair<int, int>> hidden;

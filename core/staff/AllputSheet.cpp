@@ -7,6 +7,7 @@
 #include "core/base/UiService.h"
 #include "core/db/StaffTable.h"
 #include "core/sheet/SheetBook.h"
+#include "core/staff/MonputStore.h"
 #include "core/staff/StaffListWriter.h"
 #include "core/staff/StaffRowRules.h"
 #include "core/staff/StaffSheetSave.h"
@@ -18,11 +19,6 @@
 namespace qm {
 
 using namespace staffcol;
-
-namespace {
-// Loads and clears cover the text columns and the code columns behind them.
-constexpr int kLastClearedCol = 40;
-}  // namespace
 
 using Quiet = SheetEdits::Quiet;  // the sheet's own loads, checks and marks are not edits
 
@@ -40,7 +36,7 @@ void AllputSheet::ApplyLayout() {
 }
 
 void AllputSheet::ResetFonts() {
-    book_.SetSelection(1, 1, book_.MaxRow(), 20);
+    book_.SetSelection(1, 1, book_.MaxRow(), kStaffFontCols);
     book_.SetFont(QStringLiteral("fnt"), 8);
 }
 
@@ -48,11 +44,10 @@ int AllputSheet::Load() {
     Quiet q(edits_);
     ctx_.pb.SetPosition(0);
     book_.BeginUpdate();
-    book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kLastClearedCol, TSheetBook::ClearAll);
-    AllputStore store(ctx_.db);
+    book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kStaffClearedCols, TSheetBook::ClearAll);
     const db::WriteStamp before = SheetEdits::BeginLoad(ctx_.db);
     db::RowsFingerprint fingerprint;
-    const auto rows = store.Load(&fingerprint);
+    const auto rows = LoadMonthRows(ctx_.db, Month::Start(), &fingerprint);
     status_ = QStringLiteral(" 共 ") + QString::number(rows.size()) + QStringLiteral(" 条");
     StaffRowRules rules(book_, codes_, StaffForm::BatchSheet, ctx_.state.DepClass);
     rules.BeginRun();
@@ -145,7 +140,7 @@ SheetSave AllputSheet::Save() {
 bool AllputSheet::Clear() {
     if (!ctx_.main || !ctx_.main->N34Click()) return false;
     Quiet q(edits_);
-    book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kLastClearedCol, TSheetBook::ClearAll);
+    book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kStaffClearedCols, TSheetBook::ClearAll);
     // The sheet now shows the list as stored: none.
     const db::WriteStamp before = SheetEdits::BeginLoad(ctx_.db);
     const db::RowsFingerprint stored = StaffTable(ctx_.db).FingerprintMonth(Month::Start());
@@ -159,7 +154,7 @@ void AllputSheet::PasteFixup() { ApplyAboveSizePaste(book_, ctx_.state.DepClass,
 bool AllputSheet::ErrorListHasRows() {
     book_.SetSelection(1, 1, 1, 1);
     // Only the start-of-period rows: the list the error list then shows.
-    if (AllputStore(ctx_.db).HasFailingRows()) return true;
+    if (MonthHasErrorRows(ctx_.db, Month::Start())) return true;
     ctx_.ui.ConfirmYesOnly(QStringLiteral("没有错误信息！"));
     errorsEnabled_ = false;
     return false;

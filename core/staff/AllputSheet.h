@@ -5,7 +5,6 @@
 // its state fields; every message goes through the context's dialog service.
 
 #include "core/edit/SheetEdits.h"
-#include "core/staff/AllputStore.h"
 #include "core/staff/CodeLists.h"
 
 #include <QString>

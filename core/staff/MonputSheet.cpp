@@ -17,9 +17,6 @@ namespace {
 
 using Quiet = SheetEdits::Quiet;  // the sheet's own loads, checks and marks are not edits
 
-// The columns a load clears: the texts and the code columns the checks write.
-constexpr int kLoadedCols = 19;
-
 QString CountStatus(qsizetype n) { return QStringLiteral(" 共 %1 条").arg(n); }
 
 }  // namespace
@@ -30,23 +27,24 @@ MonputSheet::MonputSheet(AppContext& ctx, TSheetBook& book, const CodeLists& cod
 void MonputSheet::Prepare() {
     Quiet q(edits_);
     book_.SetRowHeight(2, book_.MaxRow(), 310);
-    if (!edits_.Dirty()) book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), 12, TSheetBook::ClearContents);
+    if (!edits_.Dirty())
+        book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kStaffShownAfreshCols, TSheetBook::ClearContents);
 }
 
 int MonputSheet::Load() {
     Quiet q(edits_);
     book_.BeginUpdate();
-    book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kLoadedCols, TSheetBook::ClearFormats);
-    book_.SetSelection(1, 1, book_.MaxRow(), kLoadedCols);
+    book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kStaffLoadedCols, TSheetBook::ClearFormats);
+    book_.SetSelection(1, 1, book_.MaxRow(), kStaffLoadedCols);
     book_.SetFont(QStringLiteral("fnt"), 8);
     book_.SetSelection(1, 1, 1, 1);
-    book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kLoadedCols, TSheetBook::ClearContents);
+    book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kStaffLoadedCols, TSheetBook::ClearContents);
 
     const UnitClass dep = ctx_.state.DepClass;
     ApplyStaffLayout(book_, dep, /*hideByWidth=*/true);
-    book_.SetSelection(1, 1, book_.MaxRow(), 20);
+    book_.SetSelection(1, 1, book_.MaxRow(), kStaffFontCols);
     book_.SetFont(QStringLiteral("fnt"), 8);
-    book_.SetSelection(kStaffFirstRow, 1, book_.MaxRow(), 20);
+    book_.SetSelection(kStaffFirstRow, 1, book_.MaxRow(), kStaffFontCols);
     book_.SetFont(QStringLiteral("fnt"), 10);
     book_.SetSelection(1, 1, 1, 1);
 
@@ -59,7 +57,7 @@ int MonputSheet::Load() {
 
     StaffRowRules rules(book_, codes_, StaffForm::MonthlyList, dep);
     rules.CheckRows(StaffPass::Activation);
-    book_.SetSelection(kStaffFirstRow, 1, book_.MaxRow(), 20);
+    book_.SetSelection(kStaffFirstRow, 1, book_.MaxRow(), kStaffFontCols);
     book_.SetFont(QStringLiteral("fnt"), 8);
     book_.SetSelection(kStaffFirstRow, 1, kStaffFirstRow, 1);
     book_.EndUpdate();
@@ -74,7 +72,7 @@ MonputSheet::ImportResult MonputSheet::Import(std::optional<qm::Month> from) {
         return ImportResult::Declined;
     {
         Quiet q(edits_);
-        book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), 20, TSheetBook::ClearContents);
+        book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kStaffFontCols, TSheetBook::ClearContents);
     }
     // The sheet no longer shows what is stored; the month it replaces stays the one loaded.
     edits_.Filled(0, 0);
@@ -123,6 +121,16 @@ QString MonputSheet::DiscardQuestion() const {
     return month_.Text() + QStringLiteral(
                                "月名册已在库中改动，上面名单的修改尚未保存。\n"
                                "是否放弃未保存的修改，重新显示库中的名单？");
+}
+
+bool MonputSheet::LoadsOnOpen(qm::Month month) {
+    if (!edits_.Dirty()) return true;
+    if (month == month_) return !KeepOnReopen();
+    if (ctx_.ui.AskYesNoDefaultNo(month_.Text() + QStringLiteral("月名册尚未保存，是否放弃修改？"))) return true;
+    ctx_.ui.Info(QStringLiteral("%1月名册的修改尚未保存，没有打开%2月名册。\n"
+                                "请先保存%1月名册（或放弃其修改）后再打开%2月名册。")
+                     .arg(month_.Text(), month.Text()));
+    return false;
 }
 
 bool MonputSheet::KeepOnReopen() {

@@ -52,6 +52,11 @@ public:
     SheetEdits& Edits() { return edits_; }
     // Asked when stored rows of the month changed under a sheet that holds unsaved rows.
     QString DiscardQuestion() const;
+    // Whether the list opened on `month` loads it: always over a sheet without unsaved rows. Unsaved
+    // rows of that month stay while a save can still store them (KeepOnReopen); those of another
+    // month go only when the person says so (No, the default, keeps them), and otherwise the list
+    // says why it stays on its month.
+    bool LoadsOnOpen(qm::Month month);
     // Whether a sheet opened again keeps its unsaved rows: while a save would still go through;
     // when the month changed since the load, only when the person keeps them (the default).
     bool KeepOnReopen();

@@ -20,7 +20,7 @@ std::vector<StaffTexts> ImportMonthRows(db::Connection& c, Month fromMonth) {
 long long PutStaffRows(TSheetBook& book, int firstRow, const std::vector<StaffTexts>& rows) {
     int r = firstRow;
     for (const StaffTexts& t : rows) {
-        for (int c = 1; c <= kStaffTextCols; ++c) book.SetCellText(r, c, t[size_t(c - 1)]);
+        for (int c = 1; c <= kStaffSheetTexts; ++c) book.SetCellText(r, c, t[size_t(c - 1)]);
         ++r;
     }
     return std::clamp<long long>(book.MaxRow() - firstRow + 1, 0, (long long)rows.size());

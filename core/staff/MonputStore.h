@@ -1,7 +1,8 @@
 #pragma once
-// The stored side of the monthly staff list: reading a month (or the month to import),
-// and writing a checked sheet back in one transaction. No widgets: the form reads its
-// cells through a CellReader and paints what these functions report.
+// What the staff sheets share of a stored list: a month's rows read (or those to import) and
+// put into a sheet, the columns the sheets share, and the check of the work-year cells. The
+// lists are written by StaffListWriter alone. No widgets: a sheet's cells are read through a
+// CellReader.
 
 #include "core/base/RtlText.h"
 #include "core/base/UnitClass.h"
@@ -24,15 +25,12 @@ class TSheetBook;
 
 // Staff sheet geometry shared by the monthly list and the staff error list, as the staff
 // table's registry places its columns.
-inline constexpr int kStaffTextCols = kStaffSheetTexts;     // the shown texts
-inline constexpr int kStaffFirstCode = kStaffFirstCodeCol;  // one code column per attribute
-inline constexpr int kStaffLastCode = kStaffLastCodeCol;
 inline constexpr int kStaffIdCol = kStaffLastCodeCol + 1;        // the error list keeps the row's id here
 inline constexpr int kWorksCol = SheetColOf(StaffPlain::Works);  // a number
 inline constexpr int kWorkCol = SheetColOf(StaffPlain::Work);    // a number
 
 // The shown texts of one stored staff row, in sheet column order.
-using StaffTexts = std::array<QString, kStaffTextCols>;
+using StaffTexts = std::array<QString, kStaffSheetTexts>;
 
 // A cell of the sheet being saved, 1-based.
 using CellReader = std::function<QString(int row, int col)>;

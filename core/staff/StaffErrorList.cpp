@@ -20,9 +20,9 @@ int StaffErrorList::Load(int mode) {
     book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kStaffIdCol, TSheetBook::ClearAll);
     int r = kStaffFirstRow;
     for (const WrongRow& w : rows) {
-        for (int c = 1; c <= kStaffTextCols; ++c) book_.SetCellText(r, c, w.texts[size_t(c - 1)]);
-        for (int c = kStaffFirstCode; c <= kStaffLastCode; ++c)
-            book_.SetCellText(r, c, w.codes[size_t(c - kStaffFirstCode)]);
+        for (int c = 1; c <= kStaffSheetTexts; ++c) book_.SetCellText(r, c, w.texts[size_t(c - 1)]);
+        for (int c = kStaffFirstCodeCol; c <= kStaffLastCodeCol; ++c)
+            book_.SetCellText(r, c, w.codes[size_t(c - kStaffFirstCodeCol)]);
         book_.SetCellText(r, kStaffIdCol, QString::number(w.id));
         read_.emplace(w.id, w.stored);
         ++r;
@@ -35,7 +35,7 @@ void StaffErrorList::Check(StaffPass pass) {
     StaffRowRules rules(book_, codes_, StaffForm::ErrorList, ctx_.state.DepClass);
     book_.BeginUpdate();
     rules.CheckRows(pass);
-    book_.SetSelection(kStaffFirstRow, 1, book_.MaxRow(), 20);
+    book_.SetSelection(kStaffFirstRow, 1, book_.MaxRow(), kStaffFontCols);
     book_.SetFont(QStringLiteral("fnt"), 8);
     book_.SetSelection(kStaffFirstRow, 1, kStaffFirstRow, 1);
     book_.EndUpdate();

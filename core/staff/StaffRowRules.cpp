@@ -8,11 +8,6 @@ namespace qm {
 
 using namespace staffcol;
 
-int staffcol::CodeColumnOf(int textCol) {
-    const std::optional<StaffAttr> a = AttrAtSheetCol(textCol);
-    return a ? CodeColOf(*a) : 0;
-}
-
 const char* StaffListObject(StaffAttr a) {
     switch (AttrRow(a).codes) {
     case StaffCodeTable::Sex: return "sexCom";

@@ -36,9 +36,6 @@ inline constexpr int CodeSex = CodeColOf(StaffAttr::Sex), CodeNation = CodeColOf
                      CodeFullTime = CodeColOf(StaffAttr::FullTime), CodeEngineer = CodeColOf(StaffAttr::Engineer),
                      CodeBuilder = CodeColOf(StaffAttr::Builder), CodeSite = CodeColOf(StaffAttr::Site),
                      CodeProduction = CodeColOf(StaffAttr::Production);
-inline constexpr int ErrorListId = kStaffLastCodeCol + 1;  // the staff error list keeps the row's id here
-// The code column of a text column, 0 when it has none.
-int CodeColumnOf(int textCol);
 }  // namespace staffcol
 
 // The list object of the staff sheet template that offers an attribute's texts.

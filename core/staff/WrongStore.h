@@ -11,7 +11,7 @@ namespace qm {
 struct WrongRow {
     long long id = 0;
     StaffTexts texts;
-    std::array<QString, kStaffLastCode - kStaffFirstCode + 1> codes;  // columns 25..37
+    std::array<QString, kStaffLastCodeCol - kStaffFirstCodeCol + 1> codes;  // columns 25..37
     StaffRecord stored;                                               // the row as read
 };
 

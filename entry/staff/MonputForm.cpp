@@ -131,24 +131,12 @@ TFrm_monput* TFrm_monput::Instance() { return TheInstance().data(); }
 
 TFrm_monput* TFrm_monput::ShowList(AppContext& ctx, qm::Month month, QWidget* parent) {
     TFrm_monput* w = TheInstance().data();
-    bool load = true;
+    bool load = true;  // a new window shows its month
     if (!w) {
         w = new TFrm_monput(ctx, parent ? parent : ctx.mainWidget);
         TheInstance() = w;
-    } else if (w->Dirty()) {
-        const qm::Month shown = w->sheet_.Month();
-        // Unsaved rows of this month stay while a save can still store them; those of another
-        // month go only when the person says so, and otherwise the list says why it stays.
-        if (shown == month)
-            load = !w->sheet_.KeepOnReopen();
-        else if (ctx.ui.AskYesNoDefaultNo(shown.Text() + QStringLiteral("月名册尚未保存，是否放弃修改？")))
-            load = true;
-        else {
-            load = false;
-            ctx.ui.Info(QStringLiteral("%1月名册的修改尚未保存，没有打开%2月名册。\n"
-                                       "请先保存%1月名册（或放弃其修改）后再打开%2月名册。")
-                            .arg(shown.Text(), month.Text()));
-        }
+    } else {
+        load = w->sheet_.LoadsOnOpen(month);
     }
     w->AttachToActiveModal();
     const bool wasShown = w->isVisible();

@@ -531,8 +531,7 @@ TEST(GridImport, ABadValueAskedAndAnsweredNoAbortsAndLeavesNoDanglingInsert) {
     s.ui.answers = {DlgAnswer::No};
     EXPECT_THROW(s.Import<TDBGridXImportAsText>(QByteArray("3\tN\t1\r\nabc\tM\t2")), SilentAbort);
     ASSERT_EQ(s.ui.shown.size(), 1u);
-    EXPECT_EQ(s.ui.shown[0].text,
-              QStringLiteral("Error during insert value: \n'abc' is not a valid integer value\n\nIgnore error?"));
+    EXPECT_EQ(s.ui.shown[0].text, QStringLiteral("Error during insert value: \n“abc”不是有效的整数\n\nIgnore error?"));
     EXPECT_EQ(s.ui.shown[0].buttons, DlgButtons::YesNoAll);
     EXPECT_EQ(s.ui.shown[0].kind, DlgKind::Error);
     EXPECT_EQ(s.ds.State(), dsBrowse);  // the half-filled new record is gone

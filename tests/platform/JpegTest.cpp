@@ -45,7 +45,6 @@ TEST(Jpeg, DataThatIsNotAJpegGivesANullPictureWithoutEndingTheProgram) {
     bytes[3] = char(0x00);
     bytes[300 % bytes.size()] = char(0xFF);
     qm::DecodeJpeg(bytes);  // damaged inside: any answer, but no crash
-    EXPECT_TRUE(qm::LoadJpegFile(QStringLiteral("/nonexistent/picture.jpg")).isNull());
 }
 
 }  // namespace

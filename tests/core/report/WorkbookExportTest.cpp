@@ -245,13 +245,10 @@ TEST_F(WorkbookExportTest, WhenNoProgramCanOpenTheWorkbookOrItsFolderThePersonIs
     EXPECT_EQ(ui.shown[1].title, QStringLiteral("提示"));
 }
 
-TEST(WorkbookReferences, CellReferencesAndColumnLetters) {
+TEST(WorkbookReferences, CellReferences) {
     EXPECT_EQ(A1(QStringLiteral("A7:E28")), (XRange{7, 1, 28, 5}));
     EXPECT_EQ(A1(QStringLiteral("m9")), (XRange{9, 13, 9, 13}));
     EXPECT_EQ(A1(QStringLiteral("A9:s28")), (XRange{9, 1, 28, 19}));
     EXPECT_THROW(A1(QStringLiteral("E28:A7")), std::invalid_argument);
     EXPECT_THROW(A1(QStringLiteral("7A")), std::invalid_argument);
-    EXPECT_EQ(ColumnLetters(1), "A");
-    EXPECT_EQ(ColumnLetters(26), "Z");
-    EXPECT_EQ(ColumnLetters(27), "AA");
 }

@@ -1,4 +1,4 @@
-#include "core/staff/AllputStore.h"
+#include "core/staff/MonputStore.h"
 #include "core/staff/StaffListWriter.h"
 #include "core/staff/StaffValues.h"
 #include "tests/core/staff/CellGrid.h"
@@ -33,7 +33,6 @@ protected:
                           .arg(col),
                       {number});
     }
-    AllputStore store{base.db()};
     db::MonthLoad shown;  // what the batch sheet shows: the saves replace only that list
     void Save(const std::vector<AllputRow>& rows, StaffColumns cols) {
         CellGrid g;
@@ -51,7 +50,7 @@ protected:
     void Show() {
         const db::WriteStamp before = db::StampOf(db());
         db::RowsFingerprint fingerprint;
-        store.Load(&fingerprint);
+        LoadMonthRows(db(), Month::Start(), &fingerprint);
         shown.Loaded(Month::Start(), fingerprint, before, fingerprint.rows);
     }
 };
@@ -196,19 +195,19 @@ TEST_F(AllputStoreTest, LoadReadsTheStartOfPeriodListInEntryOrder) {
     db().Exec(ins, {9, 0, QStringLiteral("乙"), QStringLiteral("B"), 3, nullptr, QStringLiteral("0")});
     db().Exec(ins, {4, 0, QStringLiteral("甲"), QStringLiteral("A"), 2.5, QStringLiteral("是"), QStringLiteral("1")});
     db().Exec(ins, {5, 1, QStringLiteral("丙"), QStringLiteral("C"), 1, nullptr, QStringLiteral("1")});
-    auto all = store.Load();
+    auto all = LoadMonthRows(db(), Month::Start());
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0][0], QStringLiteral("甲"));
     EXPECT_EQ(all[0][6], QStringLiteral("2.5"));
     EXPECT_EQ(all[0][17], QStringLiteral("是"));
     EXPECT_EQ(all[1][0], QStringLiteral("乙"));
     EXPECT_EQ(all[1][17], QString());
-    EXPECT_TRUE(store.HasFailingRows());
+    EXPECT_TRUE(MonthHasErrorRows(db(), Month::Start()));
 
     // A view Vmon without start-of-period rows sends the load to V.
     db().Exec(QStringLiteral("drop view Vmon"));
     db().Exec(QStringLiteral("create view Vmon as select * from Staff_moninfo where sMon<>0"));
-    EXPECT_EQ(store.Load().size(), 2u);
+    EXPECT_EQ(LoadMonthRows(db(), Month::Start()).size(), 2u);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 struct Grid : test::CellGrid {
     void PutTexts(int r, const StaffTexts& t) {
-        for (int c = 1; c <= kStaffTextCols; ++c) Set(r, c, t[size_t(c - 1)]);
+        for (int c = 1; c <= kStaffSheetTexts; ++c) Set(r, c, t[size_t(c - 1)]);
     }
 };
 

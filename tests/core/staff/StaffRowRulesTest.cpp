@@ -169,7 +169,7 @@ TEST_F(Rules, ShorthandsAndCodes) {
     EXPECT_TRUE(rules.CheckRow(3, StaffPass::Save));
     for (int c : {Nation, Party, FullTime, Engineer, Builder, Production}) {
         EXPECT_EQ(book.GetCellText(3, c), S("是")) << c;
-        EXPECT_EQ(book.GetCellText(3, CodeColumnOf(c)), "1") << c;
+        EXPECT_EQ(book.GetCellText(3, CodeColOf(*AttrAtSheetCol(c))), "1") << c;
     }
     EXPECT_EQ(book.GetCellText(3, Site), S("否"));
     EXPECT_EQ(book.GetCellText(3, CodeSite), "1");  // 否 is certificate code 1
@@ -180,7 +180,7 @@ TEST_F(Rules, ShorthandsAndCodes) {
     EXPECT_FALSE(rules.CheckRow(3, StaffPass::Save));
     for (int c : {Nation, Party, FullTime, Engineer, Builder, Production}) {
         EXPECT_EQ(book.GetCellText(3, c), S("否")) << c;
-        EXPECT_EQ(book.GetCellText(3, CodeColumnOf(c)), "2") << c;
+        EXPECT_EQ(book.GetCellText(3, CodeColOf(*AttrAtSheetCol(c))), "2") << c;
         EXPECT_FALSE(book.IsMarked(3, c)) << c;
     }
     EXPECT_TRUE(book.IsMarked(3, Site));
@@ -485,12 +485,12 @@ TEST(StaffSheet, TemplateAgreesWithTheStaffRegistry) {
         EXPECT_EQ(book.GetCellText(2, a.sheetCol), QString::number(a.sheetCol - 1)) << a.text;
         EXPECT_EQ(book.ColWidth(a.sheetCol), a.width) << a.text;
         EXPECT_GE(book.ObjectIdByName(QLatin1String(StaffListObject(a.attr))), 0) << a.text;
-        EXPECT_EQ(staffcol::CodeColumnOf(a.sheetCol), CodeColOf(a.attr));
+        EXPECT_EQ(AttrAtSheetCol(a.sheetCol), a.attr);
         EXPECT_TRUE(book.IsColHidden(CodeColOf(a.attr))) << a.text;
     }
     // The plain columns have no code column.
     for (int c : {staffcol::Name, staffcol::Number, staffcol::Birth, staffcol::Works, staffcol::Work})
-        EXPECT_EQ(staffcol::CodeColumnOf(c), 0) << c;
+        EXPECT_EQ(AttrAtSheetCol(c), std::nullopt) << c;
     EXPECT_EQ(StaffListRows(StaffAttr::Party, 6), 6);
     EXPECT_EQ(StaffListRows(StaffAttr::Post, 6), 16);
     EXPECT_EQ(StaffListRows(StaffAttr::Sex, 6), 3);
