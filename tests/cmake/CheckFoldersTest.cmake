@@ -50,6 +50,13 @@ make_tree(${WORK}/raw_header)
 file(APPEND ${WORK}/raw_header/entry/sub/Form2.cpp "#include <sqlite3.h>\n")
 expect(raw_header "entry/sub/Form2.cpp: speaks SQLite itself (#include <sqlite3.h>)")
 
+make_tree(${WORK}/raw_handles)
+file(WRITE ${WORK}/raw_handles/core/db/Statement.cpp "#include \"core/db/Raw.h\"\n")
+file(WRITE ${WORK}/raw_handles/tests/T2.cpp "#include \"core/db/Raw.h\"\n")
+expect(raw_handles "")
+file(APPEND ${WORK}/raw_handles/core/staff/Sheet.cpp "#include \"core/db/Raw.h\"\n")
+expect(raw_handles "core/staff/Sheet.cpp: speaks SQLite itself (#include \"core/db/Raw.h\")")
+
 make_tree(${WORK}/no_rules)
 file(WRITE ${WORK}/no_rules/FOLDERS.md "# The folders\n\nNothing here.\n")
 expect(no_rules "FOLDERS.md names no folder")
