@@ -47,17 +47,19 @@ constexpr Col kCols[] = {{"编号", 64, ""},
                          {"是否现场施工人员", 50, "sTsg"},
                          {"本职工作与建筑施工活动有关", 70, "sTyg"}};
 
-void Run(Context& ctx) {
+// The synthetic unit's start-of-period list, written when the base holds none.
+void EnsureUnit(Context& ctx, db::Connection& c) {
     AppPaths::Ensure(ctx.paths.DatabaseDir());
     const QString path = ctx.paths.Database();
     if (!QFile::exists(path)) CreateEmptyDatabase(path);
-    db::Connection c;
     c.Open(path);
     db::Query count(c);
     count.Open(QStringLiteral("select count(*) from Staff_moninfo where sMon=0"));
     if (count.Fields(0).AsInteger() == 0) synth::WriteStaffMonth(c, synth::MakePersons(ctx.persons), 0);
+}
 
-    QWidget window;
+// The staff browser's grid in `window`, its columns laid out, shown.
+grid::TDBGridX* BrowserGrid(QWidget& window) {
     QFont f(QStringLiteral("Noto Sans CJK SC"));
     f.setPixelSize(12);
     window.setFont(f);
@@ -80,6 +82,114 @@ void Run(Context& ctx) {
     grid->EndLayout();
     window.show();
     QApplication::processEvents();
+    return grid;
+}
+
+// One pass through the list, a page at a time.
+struct Pass {
+    int pages = 0, worstPage = 0;
+    double total = 0, worst = 0;
+    qsizetype copied = 0, kept = 0;
+    std::vector<double> times;  // of each page
+};
+
+// Totals: the best pass. Pages: each page's best of its passes, and the slowest of those (one
+// page that the machine happened to interrupt in every pass is still there to see).
+void KeepBest(Pass& best, const Pass& p, bool first) {
+    if (first || p.total < best.total)
+        best.total = p.total, best.pages = p.pages, best.copied = p.copied, best.kept = p.kept;
+    if (first) best.times = p.times;
+    for (size_t n = 0; n < best.times.size() && n < p.times.size(); ++n)
+        best.times[n] = std::min(best.times[n], p.times[n]);
+    best.worst = 0;
+    for (size_t n = 0; n < best.times.size(); ++n)
+        if (best.times[n] > best.worst) best.worst = best.times[n], best.worstPage = int(n) + 1;
+}
+
+// Paging: one page per step, each step moved and painted into one reused image, as the
+// screen's backing store is reused. Every pass starts as the grid opened: the text cache
+// empty, the first page painted on showing and again for the screenshot.
+class Pager {
+public:
+    Pager(grid::TDBGridX& grid, grid::TQueryDataSet& q)
+        : grid_(grid),
+          q_(q),
+          canvas_(grid.viewport()->size(), QImage::Format_RGB32),
+          page_(grid.VisibleDataRowCount()) {}
+    int Page() const { return page_; }
+    const QImage& Canvas() const { return canvas_; }
+
+    // `shoot` is called after each page is painted, with the page's number (1 the first page
+    // after the opening one).
+    Pass Through(bool cached, const std::function<void(int)>& shoot = {}) {
+        Open(cached);
+        Pass r;
+        const qsizetype hitsBefore = grid_.TextCache().Hits();
+        r.total = TimeMs([&] {
+            while (!q_.Eof()) {
+                const double ms = TimeMs([&] {
+                    q_.MoveBy(page_);
+                    Paint();
+                });
+                ++r.pages;
+                r.times.push_back(ms);
+                if (ms > r.worst) r.worst = ms, r.worstPage = r.pages;
+                if (shoot) shoot(r.pages);
+                if (q_.RecNo() == q_.RecordCount()) break;
+            }
+        });
+        r.copied = grid_.TextCache().Hits() - hitsBefore;
+        r.kept = grid_.TextCache().ImageCount();
+        return r;
+    }
+
+private:
+    void Paint() {
+        QPainter p(&canvas_);
+        grid_.PaintGrid(p, canvas_.rect());
+    }
+    void Open(bool cached) {
+        grid_.TextCache().SetEnabled(cached);
+        grid_.TextCache().Clear();
+        q_.First();
+        Paint();
+        q_.SetRecNo(5);
+        Paint();
+        q_.First();
+    }
+
+    grid::TDBGridX& grid_;
+    grid::TQueryDataSet& q_;
+    QImage canvas_;
+    int page_;
+};
+
+void PrintPaging(const Pass& cached, const Pass& direct, const Pass& firstCached, int page) {
+    const QString base = QStringLiteral("without the text cache");
+    PrintRatio(QStringLiteral("page first to last: %1 pages of %2 rows").arg(cached.pages).arg(page), cached.total,
+               base, direct.total);
+    PrintRatio(QStringLiteral("  mean per page"), cached.pages ? cached.total / cached.pages : 0, base,
+               direct.pages ? direct.total / direct.pages : 0);
+    PrintRatio(QStringLiteral("  slowest page, each page's best of five (page %1)").arg(cached.worstPage), cached.worst,
+               base, direct.worst);
+    // The first pass is what a person sees paging through the first time: the fonts' glyphs
+    // drawn for the first time, each page once.
+    Note(QStringLiteral("  slowest page of the first pass: %1 ms (page %2); its pages 1-3 %3, %4, %5 ms")
+             .arg(firstCached.worst, 0, 'f', 1)
+             .arg(firstCached.worstPage)
+             .arg(firstCached.times.at(0), 0, 'f', 1)
+             .arg(firstCached.times.at(1), 0, 'f', 1)
+             .arg(firstCached.times.at(2), 0, 'f', 1));
+    Note(QStringLiteral("  text cache: %1 cell texts kept as pixels; %2 cells a page copied from it")
+             .arg(cached.kept)
+             .arg(cached.pages ? double(cached.copied) / cached.pages : 0.0, 0, 'f', 1));
+}
+
+void Run(Context& ctx) {
+    db::Connection c;
+    EnsureUnit(ctx, c);
+    QWidget window;
+    grid::TDBGridX* grid = BrowserGrid(window);
 
     grid::TDataSource src;
     grid::TQueryDataSet q(c);
@@ -104,103 +214,25 @@ void Run(Context& ctx) {
     grid->RenderImage().save(png);
     std::printf("grid screenshot: %s\n", png.toUtf8().constData());
 
-    // Paging: one page per step, each step moved and painted into one reused image, as the
-    // screen's backing store is reused. Every pass starts as the grid opened above: the text
-    // cache empty, the first page painted on showing and again for the screenshot. Passes with
-    // and without the text cache alternate, five of each.
-    QImage canvas(grid->viewport()->size(), QImage::Format_RGB32);
-    const int page = grid->VisibleDataRowCount();
-    auto paint = [&] {
-        QPainter p(&canvas);
-        grid->PaintGrid(p, canvas.rect());
-    };
-    auto open = [&](bool cached) {
-        grid->TextCache().SetEnabled(cached);
-        grid->TextCache().Clear();
-        q.First();
-        paint();
-        q.SetRecNo(5);
-        paint();
-        q.First();
-    };
-    struct Pass {
-        int pages = 0, worstPage = 0;
-        double total = 0, worst = 0;
-        qsizetype copied = 0, kept = 0;
-        std::vector<double> times;  // of each page
-    };
-    // `shoot` is called after each page is painted, with the page's number (1 the first page after
-    // the opening one).
-    auto pageThrough = [&](bool cached, const std::function<void(int)>& shoot = {}) {
-        open(cached);
-        Pass r;
-        const qsizetype hitsBefore = grid->TextCache().Hits();
-        r.total = TimeMs([&] {
-            while (!q.Eof()) {
-                const double ms = TimeMs([&] {
-                    q.MoveBy(page);
-                    paint();
-                });
-                ++r.pages;
-                r.times.push_back(ms);
-                if (ms > r.worst) {
-                    r.worst = ms;
-                    r.worstPage = r.pages;
-                }
-                if (shoot) shoot(r.pages);
-                if (q.RecNo() == q.RecordCount()) break;
-            }
-        });
-        r.copied = grid->TextCache().Hits() - hitsBefore;
-        r.kept = grid->TextCache().ImageCount();
-        return r;
-    };
-    // Totals: the best pass. Pages: each page's best of its five, and the slowest of those (one
-    // page that the machine happened to interrupt in every pass is still there to see).
+    // Passes with and without the text cache alternate, five of each.
+    Pager pager(*grid, q);
     Pass cached, direct, firstCached;
-    auto keepBest = [](Pass& best, const Pass& p, bool first) {
-        if (first || p.total < best.total)
-            best.total = p.total, best.pages = p.pages, best.copied = p.copied, best.kept = p.kept;
-        if (first) best.times = p.times;
-        for (size_t n = 0; n < best.times.size() && n < p.times.size(); ++n)
-            best.times[n] = std::min(best.times[n], p.times[n]);
-        best.worst = 0;
-        for (size_t n = 0; n < best.times.size(); ++n)
-            if (best.times[n] > best.worst) best.worst = best.times[n], best.worstPage = int(n) + 1;
-    };
     for (int i = 0; i < kRuns; ++i) {
-        const Pass c = pageThrough(true), d = pageThrough(false);
-        if (i == 0) firstCached = c;
-        keepBest(cached, c, i == 0);
-        keepBest(direct, d, i == 0);
+        const Pass withCache = pager.Through(true), without = pager.Through(false);
+        if (i == 0) firstCached = withCache;
+        KeepBest(cached, withCache, i == 0);
+        KeepBest(direct, without, i == 0);
     }
     grid->TextCache().SetEnabled(true);
-    const QString base = QStringLiteral("without the text cache");
-    PrintRatio(QStringLiteral("page first to last: %1 pages of %2 rows").arg(cached.pages).arg(page), cached.total,
-               base, direct.total);
-    PrintRatio(QStringLiteral("  mean per page"), cached.pages ? cached.total / cached.pages : 0, base,
-               direct.pages ? direct.total / direct.pages : 0);
-    PrintRatio(QStringLiteral("  slowest page, each page's best of five (page %1)").arg(cached.worstPage), cached.worst,
-               base, direct.worst);
-    // The first pass is what a person sees paging through the first time: the fonts' glyphs
-    // drawn for the first time, each page once.
-    Note(QStringLiteral("  slowest page of the first pass: %1 ms (page %2); its pages 1-3 %3, %4, %5 ms")
-             .arg(firstCached.worst, 0, 'f', 1)
-             .arg(firstCached.worstPage)
-             .arg(firstCached.times.at(0), 0, 'f', 1)
-             .arg(firstCached.times.at(1), 0, 'f', 1)
-             .arg(firstCached.times.at(2), 0, 'f', 1));
-    Note(QStringLiteral("  text cache: %1 cell texts kept as pixels; %2 cells a page copied from it")
-             .arg(cached.kept)
-             .arg(cached.pages ? double(cached.copied) / cached.pages : 0.0, 0, 'f', 1));
+    PrintPaging(cached, direct, firstCached, pager.Page());
 
     // Pictures of a few pages, with and without the text cache, to compare between builds.
     for (const bool withCache : {true, false})
-        pageThrough(withCache, [&](int n) {
+        pager.Through(withCache, [&](int n) {
             if (n == 1 || n == 2 || n == 3 || n == 50 || n == 400 || n == 681)
-                canvas.save(ctx.paths.Base() + QStringLiteral("/grid-page-%1%2.png")
-                                                   .arg(n)
-                                                   .arg(withCache ? QString() : QStringLiteral("-direct")));
+                pager.Canvas().save(ctx.paths.Base() + QStringLiteral("/grid-page-%1%2.png")
+                                                           .arg(n)
+                                                           .arg(withCache ? QString() : QStringLiteral("-direct")));
         });
     grid->TextCache().SetEnabled(true);
     grid->SetDataSource(nullptr);
