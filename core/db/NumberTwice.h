@@ -23,6 +23,9 @@ struct NumberRepeat {
     QString number;
 };
 std::optional<NumberRepeat> FindNumberTwice(int count, const std::function<QString(int)>& numberAt);
+// The same over numbers trimmed already, read where they stand (each view valid while the search
+// runs): a save of a whole month neither copies nor trims them again.
+std::optional<NumberRepeat> FindTrimmedNumberTwice(int count, const std::function<QStringView(int)>& numberAt);
 
 }  // namespace qm
 
@@ -41,7 +44,9 @@ struct NumberTwice {
 // differ, as in the reports' join). Read in the order of the table's index of month and number,
 // each number against the one before, nothing sorted; the number's rows are then read by its
 // stored kind and bytes, never by a decoded text. `table` and `month` are the gateway's own
-// names, never a person's text.
+// names, never a person's text. Each month's answer is kept, per connection and table, and found
+// again only when the month may have been written since: a save of one month scans that month
+// alone.
 std::optional<NumberTwice> FirstNumberTwice(Connection& c, const char* table, const char* month, Month from, Month to);
 
 }  // namespace qm::db

@@ -281,6 +281,9 @@ public:
     static ListQuery BrowseName(Month m, const QString& pattern);
 
 private:
+    static constexpr std::string_view kTable = "Staff_moninfo";
+    // Notes the rows a statement confined to month m wrote (Connection::NoteMonthWrites); answers them.
+    int Noted(Month m, int rows);
     static void Bind(const StaffRecord& r, StaffColumns set, bool insert, db::Params& out);
     void StepPairs(const QString& sql, Month m, const TextPairStep& each);
     std::vector<StaffRecord> ReadWith(const QString& sql, const db::Params& params);

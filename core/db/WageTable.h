@@ -85,6 +85,9 @@ public:
     std::optional<db::NumberTwice> FirstNumberTwice(Month from, Month to);
 
 private:
+    static constexpr std::string_view kTable = "Wage_Info";
+    // Notes the rows a statement confined to month m wrote (Connection::NoteMonthWrites); answers them.
+    int Noted(Month m, int rows);
     std::vector<WageRecord> ReadWith(const QString& where, Month m, db::RowsFingerprint* fingerprint = nullptr);
     db::Statement& Inserts();
 
