@@ -198,7 +198,8 @@ bool WageSheet::Save() {
         }
     }
     // One number on two rows would count its wages twice in every report: refused, naming both.
-    if (const auto twice = FindNumberTwice(count, [&](int i) { return checks[size_t(i)].number; })) {
+    if (const auto twice =
+            FindTrimmedNumberTwice(count, [&](int i) { return QStringView(checks[size_t(i)].number); })) {
         const int r = twice->second + kWageFirstRow;
         book_.GoTo(r, wagecol::Number);
         Finally done{ctx_};
@@ -269,11 +270,12 @@ bool WageSheet::Save() {
     // Rows left out below an empty name are still the person's unsaved work.
     edits_.Saved(left > 0);
 
+    // The month is stored: the boxes that tell so find the bar full.
+    ctx_.pb.SetPosition(100);
     if (!rosterFailed.isEmpty()) TellWage(ctx_.ui, WageRosterMessage(rosterFailed));
     if (limitFailed) TellWage(ctx_.ui, WageLimitMessage());
     if (ctx_.main) ctx_.main->RefreshMonthMenus();
     TellWage(ctx_.ui, WageSavedMessage(month_, int(checks.size())));
-    ctx_.pb.SetPosition(100);
     ctx_.pb.SetPosition(0);
     return true;
 }

@@ -41,6 +41,35 @@ TEST_F(WageSheetTest, SavesTotalsFlagsAsTextAndFollowsWithTheMonthMenus) {
     EXPECT_EQ(pb.highest, 100);
 }
 
+// Every box after the month is stored, the success box among them, finds the bar full.
+TEST_F(WageSheetTest, TheBoxesAfterTheMonthIsStoredFindTheBarFull) {
+    struct BarAtBox : ScriptedUiService {
+        const Progress* bar = nullptr;
+        std::vector<int> seen;
+        DlgAnswer MessageDlg(const QString& text, DlgKind kind, DlgButtons buttons) override {
+            seen.push_back(bar->Position());
+            return ScriptedUiService::MessageDlg(text, kind, buttons);
+        }
+    } watch;
+    watch.bar = &pb;
+    AppContext at{base.db(), watch, base.paths(), state, pb, &main, nullptr, nullptr};
+    WageSheet sheet(at, book, month);
+    const struct {
+        QStringList row;
+        size_t boxes;
+    } cases[] = {
+        {{"001", "张三", "2000"}, 1},  // stored clean: the success box alone
+        {{"007", "某", "100"}, 3},     // not on the list and under the limit: two boxes before it
+    };
+    for (const auto& k : cases) {
+        watch.seen.clear();
+        Row(2, k.row);
+        ASSERT_TRUE(sheet.Save());
+        EXPECT_EQ(watch.seen, std::vector<int>(k.boxes, 100)) << k.row.join(u',').toStdString();
+        EXPECT_EQ(pb.Position(), 0);
+    }
+}
+
 TEST_F(WageSheetTest, LimitsMarkTheTotalAndTellOnce) {
     Staff(3, QStringLiteral("003"), QStringLiteral("王五"));
     Staff(3, QStringLiteral("004"), QStringLiteral("钱七"));
