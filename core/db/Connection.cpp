@@ -114,9 +114,10 @@ bool SameName(std::string_view a, std::string_view b) {
 }  // namespace
 
 void Connection::NoteMonthWrites(std::string_view table, long long month, long long rows) {
-    // A save notes row after row of one month: the entry noted last is looked at first.
+    // A save notes row after row of one month, its gateway naming the table alike each time: the
+    // entry noted last is looked at first, its name compared as it is written.
     if (lastMonthWrite_ >= monthWrites_.size() || monthWrites_[lastMonthWrite_].month != month ||
-        !SameName(monthWrites_[lastMonthWrite_].table, table)) {
+        monthWrites_[lastMonthWrite_].table != table) {
         const auto at = std::find_if(monthWrites_.begin(), monthWrites_.end(),
                                      [&](const MonthWrite& w) { return w.month == month && SameName(w.table, table); });
         lastMonthWrite_ = size_t(at - monthWrites_.begin());

@@ -270,6 +270,7 @@ public:
     Statement& Add(const QString& text);
     Statement& Add(const std::optional<QString>& text);  // null when absent
     Statement& Add(const std::optional<long long>& v);   // null when absent
+    Statement& Add(const std::optional<double>& v);      // a real, null when absent
     // The bytes are bound where they stand: they must outlive the run, so a temporary is refused.
     Statement& Add(const Utf8Text& text);
     Statement& Add(Utf8Text&&) = delete;

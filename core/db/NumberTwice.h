@@ -3,6 +3,7 @@
 // join a month's wages to its list by number, so such a number's wages count twice. The saves
 // look for it in a sheet's rows, the report gates in the stored months.
 
+#include "core/base/ByteIndex.h"
 #include "core/base/Month.h"
 #include "core/db/Db.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -23,9 +25,27 @@ struct NumberRepeat {
     QString number;
 };
 std::optional<NumberRepeat> FindNumberTwice(int count, const std::function<QString(int)>& numberAt);
-// The same over numbers trimmed already, read where they stand (each view valid while the search
-// runs): a save of a whole month neither copies nor trims them again.
-std::optional<NumberRepeat> FindTrimmedNumberTwice(int count, const std::function<QStringView(int)>& numberAt);
+
+// The same search row by row, over numbers trimmed already and read where they stand (each must
+// stay there while the search runs): a save of a whole month neither copies nor trims them again,
+// and looks at each while its row is at hand.
+class NumberRepeats {
+public:
+    explicit NumberRepeats(int expected = 0);
+    // The number of the row at place `at`; rows come in their order.
+    void Add(int at, QStringView number);
+    // The first number added twice, with the places of its first two rows.
+    const std::optional<NumberRepeat>& First() const { return first_; }
+
+private:
+    struct Seen {
+        QStringView number;
+        int at;
+    };
+    HashSlots seen_;
+    std::vector<Seen> numbers_;
+    std::optional<NumberRepeat> first_;
+};
 
 }  // namespace qm
 

@@ -257,6 +257,8 @@ public:
     // The first list of months from..to that carries one stored number on two rows, with the
     // names of both (db::FirstNumberTwice).
     std::optional<db::NumberTwice> FirstNumberTwice(Month from, Month to);
+    // The mark of month m's list, to learn later whether it was written since (db::MonthUnchanged).
+    db::MonthMark MarkMonth(Month m) { return db::MarkMonth(c_, kTable, m.Number()); }
     // The months that have rows, ascending (a stored month outside 0..12 is none).
     std::vector<Month> Months();
     // Whether the month has rows; whether any monthly list (1..12) has rows.

@@ -65,8 +65,8 @@ void WageTable::Insert(const WageRecord& r) {
 void WageTable::Insert(const WageSaveRow& r) {
     db::Statement& st = Inserts();
     st.Add(r.sMon).Add(*r.sNumber).Add(*r.sName);
-    for (const db::Value* v : {&r.sN1, &r.sN2, &r.sN3, &r.sN4}) st.Add(*v);
-    st.Add(db::Value()).Add(r.sTotal);  // sN5 is the history import's
+    for (const std::optional<double>& v : r.sN) st.Add(v);
+    st.Add(db::Value()).Add(std::optional<double>(r.sTotal));  // sN5 is the history import's
     st.AddStatic(r.sFlag ? "1" : "0").AddStatic(r.wFlag ? "1" : "0");
     Noted(r.sMon, st.Run());
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,13 +28,14 @@ struct WageRecord {
 };
 
 // A row as the save of a whole month writes it: the number and name already UTF-8, made once
-// where the row was checked and bound from where they stand; the flags "1" (true) or "0"; sN5
-// stays null.
+// where the row was checked and bound from where they stand; the amounts as numbers, an empty
+// one null; the flags "1" (true) or "0"; sN5 stays null.
 struct WageSaveRow {
     Month sMon;
     const db::Utf8Text* sNumber = nullptr;
     const db::Utf8Text* sName = nullptr;
-    db::Value sN1, sN2, sN3, sN4, sTotal;
+    std::array<std::optional<double>, 4> sN;
+    double sTotal = 0;
     bool sFlag = false, wFlag = false;
 };
 
