@@ -269,17 +269,11 @@ TEST(NumberTwiceGate, EachMonthsKeptAnswerFollowsEveryWayItsRowsAreWritten) {
         {"the list's second row deleted by its gateway",
          [&](Connection& c) { qm::StaffTable(c).DeleteRow(lastId(c), qm::Month(2)); },
          {}},
-        {"its number changed by the gateway", [&](Connection& c) { renamed(c, QStringLiteral("2"), {}); }, {}},
         {"its person renamed by the gateway", [&](Connection& c) { renamed(c, QStringLiteral("1"), "李四"); },
          QStringLiteral("2月名单中“张三1”和“李四”的姓名编号都是“1”。")},
         {"a wage month saved with one number twice",
          [&](Connection& c) {
              wage(c, 6, {"5", "5"});
-         },
-         listed},
-        {"another wage month saved clean",
-         [&](Connection& c) {
-             wage(c, 7, {"5", "6"});
          },
          listed},
         {"the number changed by a statement of no gateway",

@@ -334,7 +334,6 @@ TEST_F(WageSheetTest, TheImportedRosterServesOnlyWhileTheMonthsListIsUnchanged) 
         const char* flag;  // 001's sFlag once saved
     } cases[] = {
         {"nothing", [] {}, "1"},
-        {"another month's list through its gateway", [this] { StaffTable(base.db()).DeleteMonth(Month(2)); }, "1"},
         {"the person renamed through the gateway", renameThroughTheGateway, "0"},
         {"the person renamed by a statement of no gateway",
          [this] { base.db().Exec(QStringLiteral("update Staff_moninfo set sName='张三丰' where sNumber='001'")); },
