@@ -112,9 +112,9 @@ std::optional<NumberTwice> FirstNumberTwice(Connection& c, const char* table, co
     if (!c.IsOpen()) throw Error(QStringLiteral("数据库未连接。"));
     std::vector<MonthAnswer>& months = AnswersOf(c, table);
     // The table's part of the marks is read once; each month then adds its own vouched rows.
-    const MonthMark table0 = MarkMonth(c, table, Month::kFirst);
+    const MonthMark base = MarkMonth(c, table, Month::kFirst);
     for (int k = from.Number(); k <= to.Number(); ++k) {
-        MonthMark now = table0;
+        MonthMark now = base;
         now.monthRows = c.MonthWrites(table, k);
         auto a = std::find_if(months.begin(), months.end(), [&](const MonthAnswer& m) { return m.month == k; });
         if (a != months.end() && !MonthUnchanged(a->mark, now)) *a = ScanMonth(c, table, month, k, now);

@@ -102,7 +102,7 @@ std::optional<int> WageSheet::ImportRoster() {
         !ctx_.ui.AskYesNoDefaultNo(QStringLiteral("导入名单将覆盖上面显示名单，是否继续？")))
         return std::nullopt;
     StaffTable staff(ctx_.db);
-    const db::MonthMark mark = staff.MarkMonth(month_);  // before the read: a write meanwhile is not seen
+    const db::MonthMark mark = staff.MarkMonth(month_);  // before the read: a write during it counts as later
     const std::vector<std::pair<QString, QString>> people = staff.ReadPeople(month_);
     const int n = int(people.size());
     // The list just read is the roster the save audits against, as long as it stays unchanged:
