@@ -35,6 +35,13 @@ inline constexpr int kRuns = 5;
 // The fastest of `runs` runs of fn, in milliseconds; setup, when given, runs untimed before
 // each run (to put back what fn changes).
 double BestOfMs(const std::function<void()>& fn, const std::function<void()>& setup = {}, int runs = kRuns);
+// The fastest of `runs` runs of each of a and b, run in turn (a, b, a, b ...), each after its own
+// setup (when given): a drift of the machine's speed falls on the two alike, not on one of them.
+struct BestOfTwo {
+    double a, b;
+};
+BestOfTwo BestOfTurns(const std::function<void()>& a, const std::function<void()>& setupA,
+                      const std::function<void()>& b, const std::function<void()>& setupB, int runs = kRuns);
 
 // Heap in use (malloc's count of allocated bytes), in MB. A section measures what it holds
 // from its own start: earlier sections' freed memory does not count.

@@ -2,7 +2,8 @@
 // months 1..12, all audited), run as qm-report runs it: the gates the person waits for, the
 // computation and the result table. Each form's time stands beside its floor, a raw sqlite3
 // scan that steps the rows the form needs and reads their columns without adding anything up,
-// measured in the same run. The unit is the program folder's own database, so `--keep DIR`
+// measured in the same run. Then 202-1, I704 and I705 each right after a month's wages were
+// saved, beside the same floors. The unit is the program folder's own database, so `--keep DIR`
 // leaves a folder that qm-report reads.
 #include "bench/Bench.h"
 #include "bench/RawBaseline.h"
@@ -11,7 +12,9 @@
 #include "core/base/Progress.h"
 #include "core/base/ScriptedUiService.h"
 #include "core/db/Db.h"
+#include "core/sheet/SheetBook.h"
 #include "core/unit/Gates.h"
+#include "core/wage/WageSheet.h"
 #include "tools/SyntheticUnit.h"
 #include "tools/report/ReportTool.h"
 
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace qm::bench {
@@ -184,6 +188,42 @@ double PeakHeapMb(double startMb, const std::function<void()>& fn) {
     return std::max(peak, HeapMb()) - startMb;
 }
 
+// The first report after a save: before each run, untimed, one month's wages are saved again
+// through the wage sheet, as a person saves a month and then asks for a report; the gates then
+// read again what the save wrote.
+void AfterASave(const Context& ctx, db::Connection& c, const std::map<QString, double>& floors) {
+    ScriptedUiService ui;
+    MainState state;
+    state.MaxWageMonth = Month::YearEnd();
+    MemoryProgress pb;
+    AppContext app{c, ui, ctx.paths, state, pb, nullptr, nullptr, nullptr};
+    TSheetBook book;
+    WageSheet sheet(app, book, Month(6));
+    sheet.Load();
+    const std::vector<FormRun> forms = Forms();
+    for (const char* name : {"202-1", "I704", "I705"}) {
+        const QString form = QString::fromLatin1(name);
+        const auto entry = reporttool::AllForms().find(form);
+        const auto floor = floors.find(form);
+        if (entry == reporttool::AllForms().end() || floor == floors.end()) continue;
+        const FormRun run = *std::find_if(forms.begin(), forms.end(), [&](const FormRun& f) { return form == f.form; });
+        QString refused;
+        bool saved = true;
+        const double ms = BestOfMs(
+            [&] {
+                if (!RunReportForm(c, ctx.paths, entry->second.run, run.args, refused) && refused.isEmpty())
+                    refused = QStringLiteral("refused");
+            },
+            [&] { saved = sheet.Save() && saved; });
+        if (!saved || !refused.isEmpty()) {
+            Note(QStringLiteral("after a save, report %1: %2").arg(form, saved ? refused : ui.Texts().join(u'|')));
+            continue;
+        }
+        std::printf("after a save, report %s: %.1f ms, floor %.1f ms, ratio %.2f\n", name, ms, floor->second,
+                    floor->second > 0 ? ms / floor->second : 0.0);
+    }
+}
+
 void Run(Context& ctx) {
     const double heapStart = HeapMb();
     const QString path = BuildReportUnit(ctx);
@@ -215,6 +255,7 @@ void Run(Context& ctx) {
                      });
         std::printf("gate number checks of the lists and wages 0..12, written since: %.1f ms\n", scanMs);
     }
+    std::map<QString, double> floors;  // of the forms that ran
     for (const FormRun& f : Forms()) {
         const QString form = QString::fromLatin1(f.form);
         const auto entry = reporttool::AllForms().find(form);
@@ -228,13 +269,14 @@ void Run(Context& ctx) {
             Note(QStringLiteral("report %1: %2").arg(form, refused));
             continue;
         }
-        const double floor = FloorMs(raw, f.floor);
+        const double floor = floors[form] = FloorMs(raw, f.floor);
         const double heap =
             PeakHeapMb(heapStart, [&] { RunReportForm(c, ctx.paths, entry->second.run, f.args, refused); });
         std::printf("report %s: %.1f ms, floor %.1f ms, ratio %.2f, heap %+.1f MB\n", f.form, ms, floor,
                     floor > 0 ? ms / floor : 0.0, heap);
     }
     RawOk(raw, sqlite3_close(raw), "close the database of the floor scans");
+    AfterASave(ctx, c, floors);
 }
 
 QM_BENCH(60, "report forms", Run);

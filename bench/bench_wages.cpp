@@ -98,33 +98,34 @@ void Run(Context& bctx) {
     }
     // Like for like: the first save writes a month that holds no rows, as the raw inserts into
     // an emptied month do; the second replaces the rows of the month, as the raw delete and
-    // insert over the rows the previous run wrote do. Best of five of each.
+    // insert over the rows the previous run wrote do. Best of five of each, the raw writes and the
+    // saves taken in turn, so that the machine's drift falls on both alike. The month is emptied
+    // again before each first save, and shown so to the sheet, which then takes the roster and
+    // the amounts again: a save replaces only the month the sheet showed.
     sqlite3* const rawDb = RawOpen(raw, SQLITE_OPEN_READWRITE, "open the raw wage database");
-    const double rawMs =
-        BestOfMs([&] { RawInsert(rawDb, rawRows, 3); },
-                 [&] {
-                     RawOk(rawDb, sqlite3_exec(rawDb, "delete from Wage_Info", nullptr, nullptr, nullptr),
-                           "empty the raw wages");
-                 });
-    const double rawAgainMs = BestOfMs([&] { RawInsert(rawDb, rawRows, 3); });
-    RawOk(rawDb, sqlite3_close(rawDb), "close the raw wage database");
-    // The month emptied again before each first save, and shown so to the sheet, which then
-    // takes the roster and the amounts again: a save replaces only the month the sheet showed.
     bool saved = true;
-    const double saveMs = BestOfMs([&] { saved = sheet.Save() && saved; },
-                                   [&] {
-                                       c.Exec(QStringLiteral("delete from Wage_Info"));
-                                       sheet.Load();
-                                       sheet.ImportRoster();
-                                       amounts();
-                                   });
-    PrintRatio(QStringLiteral("audit and save %1 wage rows (one transaction)").arg(n), saveMs,
-               QStringLiteral("raw inserts"), rawMs);
-    const double againMs = BestOfMs([&] { saved = sheet.Save() && saved; });
+    const BestOfTwo first =
+        BestOfTurns([&] { RawInsert(rawDb, rawRows, 3); },
+                    [&] {
+                        RawOk(rawDb, sqlite3_exec(rawDb, "delete from Wage_Info", nullptr, nullptr, nullptr),
+                              "empty the raw wages");
+                    },
+                    [&] { saved = sheet.Save() && saved; },
+                    [&] {
+                        c.Exec(QStringLiteral("delete from Wage_Info"));
+                        sheet.Load();
+                        sheet.ImportRoster();
+                        amounts();
+                    });
+    PrintRatio(QStringLiteral("audit and save %1 wage rows (one transaction)").arg(n), first.b,
+               QStringLiteral("raw inserts"), first.a);
+    const BestOfTwo again =
+        BestOfTurns([&] { RawInsert(rawDb, rawRows, 3); }, {}, [&] { saved = sheet.Save() && saved; }, {});
+    RawOk(rawDb, sqlite3_close(rawDb), "close the raw wage database");
     if (!saved)
         std::printf("  (a save did not complete: %s)\n", ui.Texts().join(QLatin1Char('|')).toUtf8().constData());
-    PrintRatio(QStringLiteral("save the month again over its %1 rows").arg(n), againMs,
-               QStringLiteral("raw delete + insert"), rawAgainMs);
+    PrintRatio(QStringLiteral("save the month again over its %1 rows").arg(n), again.b,
+               QStringLiteral("raw delete + insert"), again.a);
     {
         db::Query q(c);
         q.Open(QStringLiteral("select count(*) from Wage_Info where Smon=3"));

@@ -46,6 +46,18 @@ double BestOfMs(const std::function<void()>& fn, const std::function<void()>& se
     return best;
 }
 
+BestOfTwo BestOfTurns(const std::function<void()>& a, const std::function<void()>& setupA,
+                      const std::function<void()>& b, const std::function<void()>& setupB, int runs) {
+    BestOfTwo best{0, 0};
+    for (int i = 0; i < runs; ++i) {
+        const double ms = BestOfMs(a, setupA, 1);
+        best.a = i == 0 ? ms : std::min(best.a, ms);
+        const double other = BestOfMs(b, setupB, 1);
+        best.b = i == 0 ? other : std::min(best.b, other);
+    }
+    return best;
+}
+
 double HeapMb() {
     // Large blocks are mapped apart from the heap proper; they count as much.
     const struct mallinfo2 m = mallinfo2();

@@ -107,6 +107,39 @@ long long Connection::RowWrites(std::string_view table) const {
     return n;
 }
 
+namespace {
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && qstrnicmp(a.data(), b.data(), a.size()) == 0;
+}
+}  // namespace
+
+void Connection::NoteMonthWrites(std::string_view table, long long month, long long rows) {
+    // A save notes row after row of one month, its gateway naming the table alike each time: the
+    // entry noted last is looked at first, its name compared as it is written.
+    if (lastMonthWrite_ >= monthWrites_.size() || monthWrites_[lastMonthWrite_].month != month ||
+        monthWrites_[lastMonthWrite_].table != table) {
+        const auto at = std::find_if(monthWrites_.begin(), monthWrites_.end(),
+                                     [&](const MonthWrite& w) { return w.month == month && SameName(w.table, table); });
+        lastMonthWrite_ = size_t(at - monthWrites_.begin());
+        if (at == monthWrites_.end()) monthWrites_.push_back({std::string(table), month, 0});
+    }
+    monthWrites_[lastMonthWrite_].rows += rows;
+}
+
+long long Connection::MonthWrites(std::string_view table, long long month) const {
+    long long n = 0;
+    for (const MonthWrite& w : monthWrites_)
+        if (w.month == month && SameName(w.table, table)) n += w.rows;
+    return n;
+}
+
+long long Connection::MonthWrites(std::string_view table) const {
+    long long n = 0;
+    for (const MonthWrite& w : monthWrites_)
+        if (SameName(w.table, table)) n += w.rows;
+    return n;
+}
+
 // The program has one thread: a connection is never shared between threads, so SQLite need
 // not lock it around every call (each column read of a report's pass took a lock).
 void Connection::Open(const QString& path) { OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX); }

@@ -204,6 +204,15 @@ public:
     // of a whole table at once is not reported by rows; TotalChanges counts it all the same.
     long long RowWrites(std::string_view table) const;
     long long RowWrites() const { return rowWrites_; }
+    // What a table's gateway vouches of a statement it ran: the `rows` rows it wrote (its own
+    // count of changed rows, no trigger's) each held the month `month` before and after the write
+    // (an insert of rows of the month, a delete or an update confined to it). MonthWrites answers
+    // the sums since the opening, per month and over the table (named without regard to case):
+    // when they account for every row written to the table (RowWrites), every other month of it
+    // is as it was.
+    void NoteMonthWrites(std::string_view table, long long month, long long rows);
+    long long MonthWrites(std::string_view table, long long month) const;
+    long long MonthWrites(std::string_view table) const;
     // The id of the row the last insert wrote.
     long long LastInsertId() const;
     // The number of the connection's last opening, unique in the process: a reopened database
@@ -232,6 +241,13 @@ private:
     const char* lastTable_ = nullptr;
     std::size_t lastSlot_ = 0;
     long long rowWrites_ = 0;
+    // The rows the gateways vouched for, by table and month; the one noted last first looked at.
+    struct MonthWrite {
+        std::string table;
+        long long month = 0, rows = 0;
+    };
+    std::vector<MonthWrite> monthWrites_;
+    std::size_t lastMonthWrite_ = 0;
     QString path_;
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
     QString lastSql_;  // the text last prepared or found, and its statement in cache_
@@ -259,6 +275,7 @@ public:
     Statement& Add(const QString& text);
     Statement& Add(const std::optional<QString>& text);  // null when absent
     Statement& Add(const std::optional<long long>& v);   // null when absent
+    Statement& Add(const std::optional<double>& v);      // a real, null when absent
     // The bytes are bound where they stand: they must outlive the run, so a temporary is refused.
     Statement& Add(const Utf8Text& text);
     Statement& Add(Utf8Text&&) = delete;

@@ -61,6 +61,32 @@ WriteStamp StampOf(Connection& c, std::initializer_list<std::string_view> tables
     return s;
 }
 
+namespace {
+long long Pragma(Connection& c, const QString& sql) {
+    sqlite3_stmt* st = Raw::Prepare(c, sql);
+    const long long v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_reset(st);
+    return v;
+}
+}  // namespace
+
+MonthMark MarkMonth(Connection& c, std::string_view table, long long month) {
+    if (!c.IsOpen() || c.InTransaction()) return {};
+    return {c.Openings(),
+            Pragma(c, QStringLiteral("pragma data_version")),
+            Pragma(c, QStringLiteral("pragma schema_version")),
+            c.TotalChanges() - c.RowWrites(),
+            c.RowWrites(table),
+            c.MonthWrites(table),
+            c.MonthWrites(table, month)};
+}
+
+bool MonthUnchanged(const MonthMark& then, const MonthMark& now) {
+    return then.opening >= 0 && then.opening == now.opening && then.dataVersion == now.dataVersion &&
+           then.schemaVersion == now.schemaVersion && then.unreported == now.unreported &&
+           now.rows - then.rows == now.vouched - then.vouched && then.monthRows == now.monthRows;
+}
+
 void MonthLoad::Loaded(Month m, const RowsFingerprint& read, const WriteStamp& before, long long rowsHeld) {
     month = m;
     fingerprint = read;

@@ -38,6 +38,30 @@ WriteStamp StampOf(Connection& c);
 // another table keeps it (a report that stores its result leaves the staff lists as they were).
 WriteStamp StampOf(Connection& c, std::initializer_list<std::string_view> tables);
 
+// One month of one table at one moment, as far as the connection can tell what was written to it
+// since: MonthUnchanged compares two of them. Cheap enough to take before every reuse of what was
+// read from the month.
+struct MonthMark {
+    long long opening = -1, dataVersion = -1, schemaVersion = -1;
+    long long unreported = 0;  // changes the engine reported by no row (a table emptied at once)
+    long long rows = 0;        // rows written to the table through the connection (RowWrites)
+    long long vouched = 0;     // of them, those a gateway placed in a month (MonthWrites)
+    long long monthRows = 0;   // of those, the ones of this month
+};
+// The mark of `month` (as stored, a whole number) of `table`. Inside a transaction the mark is
+// one that never matches: a rollback puts back without a word what was read meanwhile.
+MonthMark MarkMonth(Connection& c, std::string_view table, long long month);
+// Whether the month's rows (those stored as the month itself, and those up to the next month)
+// are, at `now`, what they were at `then`. Sound, since they can differ only through
+//  - a commit of another connection or program, a reopening, or a change of the schema: the
+//    opening or a pragma differs;
+//  - a write through this connection: each row the engine reports with its table (RowWrites),
+//    the others (a table emptied at once) in the total changes alone. While every row written to
+//    the table is one a gateway vouched for (NoteMonthWrites) and nothing went unreported, each of
+//    them held its month before and after the write, so that the month differs only when its own
+//    vouched rows moved.
+bool MonthUnchanged(const MonthMark& then, const MonthMark& now);
+
 // A stored month as a save guard reads it: the part of a table's gateway that a sheet saved
 // into that table is checked against.
 class MonthSource {

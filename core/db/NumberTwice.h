@@ -3,6 +3,7 @@
 // join a month's wages to its list by number, so such a number's wages count twice. The saves
 // look for it in a sheet's rows, the report gates in the stored months.
 
+#include "core/base/ByteIndex.h"
 #include "core/base/Month.h"
 #include "core/db/Db.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -23,6 +25,27 @@ struct NumberRepeat {
     QString number;
 };
 std::optional<NumberRepeat> FindNumberTwice(int count, const std::function<QString(int)>& numberAt);
+
+// The same search row by row, over numbers trimmed already and read where they stand (each must
+// stay there while the search runs): a save of a whole month neither copies nor trims them again,
+// and looks at each while its row is at hand.
+class NumberRepeats {
+public:
+    explicit NumberRepeats(int expected = 0);
+    // The number of the row at place `at`; rows come in their order.
+    void Add(int at, QStringView number);
+    // The first number added twice, with the places of its first two rows.
+    const std::optional<NumberRepeat>& First() const { return first_; }
+
+private:
+    struct Seen {
+        QStringView number;
+        int at;
+    };
+    HashSlots seen_;
+    std::vector<Seen> numbers_;
+    std::optional<NumberRepeat> first_;
+};
 
 }  // namespace qm
 
@@ -41,7 +64,9 @@ struct NumberTwice {
 // differ, as in the reports' join). Read in the order of the table's index of month and number,
 // each number against the one before, nothing sorted; the number's rows are then read by its
 // stored kind and bytes, never by a decoded text. `table` and `month` are the gateway's own
-// names, never a person's text.
+// names, never a person's text. Each month's answer is kept, per connection and table, and found
+// again only when the month may have been written since: a save of one month scans that month
+// alone.
 std::optional<NumberTwice> FirstNumberTwice(Connection& c, const char* table, const char* month, Month from, Month to);
 
 }  // namespace qm::db

@@ -145,7 +145,7 @@ void StaffTable::Insert(const StaffRecord& r) {
     // A save of a whole list binds every value straight into the statement, texts converted once.
     if (!inserts_) inserts_ = std::make_unique<db::Statement>(c_, insert_);
     PutValues(r, set_, true, *inserts_);
-    inserts_->Run();
+    c_.NoteMonthWrites(kTable, r.sMon.Number(), inserts_->Run());
 }
 
 void StaffTable::FingerprintInserts() {
@@ -164,28 +164,33 @@ int StaffTable::Update(long long id, const StaffRecord& r) {
     Bind(r, set_, false, p_);
     p_.emplace_back(id);
     p_.emplace_back(r.sMon.Number());
-    return c_.Exec(update_, p_);
+    return Noted(r.sMon, c_.Exec(update_, p_));
+}
+
+int StaffTable::Noted(Month m, int rows) {
+    c_.NoteMonthWrites(kTable, m.Number(), rows);
+    return rows;
 }
 
 int StaffTable::DeleteMonth(Month m) {
-    return c_.Exec(QStringLiteral("delete from Staff_moninfo where sMon=?"), {m.Number()});
+    return Noted(m, c_.Exec(QStringLiteral("delete from Staff_moninfo where sMon=?"), {m.Number()}));
 }
 
 int StaffTable::DeleteRow(long long id, Month m) {
-    return c_.Exec(QStringLiteral("delete from Staff_moninfo where id=? and sMon=?"), {id, m.Number()});
+    return Noted(m, c_.Exec(QStringLiteral("delete from Staff_moninfo where id=? and sMon=?"), {id, m.Number()}));
 }
 
 int StaffTable::DeleteMonthlyLists() { return c_.Exec(QStringLiteral("delete from Staff_moninfo where sMon<>0")); }
 
 int StaffTable::DeleteNumber(Month m, const QString& number) {
-    return c_.Exec(QStringLiteral("delete from Staff_moninfo where sMon=? and sNumber=?"), {m, number});
+    return Noted(m, c_.Exec(QStringLiteral("delete from Staff_moninfo where sMon=? and sNumber=?"), {m, number}));
 }
 
 int StaffTable::DeleteListed(Month m, const QString& listTable) {
-    return c_.Exec(QStringLiteral("delete from Staff_moninfo where sMon=? and sNumber in"
-                                  " (select sNumber from %1 where sMon=?)")
-                       .arg(listTable),
-                   {m, m});
+    return Noted(m, c_.Exec(QStringLiteral("delete from Staff_moninfo where sMon=? and sNumber in"
+                                           " (select sNumber from %1 where sMon=?)")
+                                .arg(listTable),
+                            {m, m}));
 }
 
 std::vector<StaffRecord> StaffTable::ReadWith(const QString& sql, const db::Params& params) {

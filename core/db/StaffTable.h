@@ -268,6 +268,8 @@ public:
     // The first list of months from..to that carries one stored number on two rows, with the
     // names of both (db::FirstNumberTwice).
     std::optional<db::NumberTwice> FirstNumberTwice(Month from, Month to);
+    // The mark of month m's list, to learn later whether it was written since (db::MonthUnchanged).
+    db::MonthMark MarkMonth(Month m) { return db::MarkMonth(c_, kTable, m.Number()); }
     // The months that have rows, ascending (a stored month outside 0..12 is none).
     std::vector<Month> Months();
     // Whether the month has rows; whether any monthly list (1..12) has rows.
@@ -292,6 +294,9 @@ public:
     static ListQuery BrowseName(Month m, const QString& pattern);
 
 private:
+    static constexpr std::string_view kTable = "Staff_moninfo";
+    // Notes the rows a statement confined to month m wrote (Connection::NoteMonthWrites); answers them.
+    int Noted(Month m, int rows);
     static void Bind(const StaffRecord& r, StaffColumns set, bool insert, db::Params& out);
     void StepPairs(const QString& sql, Month m, const TextPairStep& each);
     std::vector<StaffRecord> ReadWith(const QString& sql, const db::Params& params);

@@ -131,6 +131,15 @@ Statement& Statement::Add(const std::optional<QString>& text) { return text ? Ad
 
 Statement& Statement::Add(const std::optional<long long>& v) { return v ? Add(Value(*v)) : Add(Value()); }
 
+Statement& Statement::Add(const std::optional<double>& v) {
+    if (!v) return Add(Value());
+    if (const int i = Next()) {
+        Check(sqlite3_bind_double(st_, i, *v));
+        Fingerprint(i, {.kind = Cell::Kind::Real, .real = *v, .bytes = {}});
+    }
+    return *this;
+}
+
 Statement& Statement::Add(const Utf8Text& text) {
     const int i = Next();
     if (!i) return *this;

@@ -58,15 +58,17 @@ void WageTable::Insert(const WageRecord& r) {
     db::Statement& st = Inserts();
     st.Add(r.sMon).Add(r.sNumber).Add(r.sName);
     for (const db::Value* v : {&r.sN1, &r.sN2, &r.sN3, &r.sN4, &r.sN5, &r.sTotal}) st.Add(*v);
-    st.Add(r.sFlag).Add(r.wFlag).Run();
+    st.Add(r.sFlag).Add(r.wFlag);
+    Noted(r.sMon, st.Run());
 }
 
 void WageTable::Insert(const WageSaveRow& r) {
     db::Statement& st = Inserts();
     st.Add(r.sMon).Add(*r.sNumber).Add(*r.sName);
-    for (const db::Value* v : {&r.sN1, &r.sN2, &r.sN3, &r.sN4}) st.Add(*v);
-    st.Add(db::Value()).Add(r.sTotal);  // sN5 is the history import's
-    st.AddStatic(r.sFlag ? "1" : "0").AddStatic(r.wFlag ? "1" : "0").Run();
+    for (const std::optional<double>& v : r.sN) st.Add(v);
+    st.Add(db::Value()).Add(std::optional<double>(r.sTotal));  // sN5 is the history import's
+    st.AddStatic(r.sFlag ? "1" : "0").AddStatic(r.wFlag ? "1" : "0");
+    Noted(r.sMon, st.Run());
 }
 
 void WageTable::FingerprintInserts() {
@@ -91,7 +93,14 @@ int WageTable::AcceptTotal(long long id) {
     return c_.Exec(QStringLiteral("update Wage_Info set wFlag='1' where id=? and wFlag='0'"), {id});
 }
 
-int WageTable::DeleteMonth(Month m) { return c_.Exec(QStringLiteral("delete from Wage_Info where Smon=?"), {m}); }
+int WageTable::DeleteMonth(Month m) {
+    return Noted(m, c_.Exec(QStringLiteral("delete from Wage_Info where Smon=?"), {m}));
+}
+
+int WageTable::Noted(Month m, int rows) {
+    c_.NoteMonthWrites(kTable, m.Number(), rows);
+    return rows;
+}
 
 int WageTable::DeleteRow(long long id) { return c_.Exec(QStringLiteral("delete from Wage_Info where id=?"), {id}); }
 

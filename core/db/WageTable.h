@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,13 +31,14 @@ struct WageRecord {
 };
 
 // A row as the save of a whole month writes it: the number and name already UTF-8, made once
-// where the row was checked and bound from where they stand; the flags "1" (true) or "0"; sN5
-// stays null.
+// where the row was checked and bound from where they stand; the amounts as numbers, an empty
+// one null; the flags "1" (true) or "0"; sN5 stays null.
 struct WageSaveRow {
     Month sMon;
     const db::Utf8Text* sNumber = nullptr;
     const db::Utf8Text* sName = nullptr;
-    db::Value sN1, sN2, sN3, sN4, sTotal;
+    std::array<std::optional<double>, 4> sN;
+    double sTotal = 0;
     bool sFlag = false, wFlag = false;
 };
 
@@ -88,6 +90,9 @@ public:
     std::optional<db::NumberTwice> FirstNumberTwice(Month from, Month to);
 
 private:
+    static constexpr std::string_view kTable = "Wage_Info";
+    // Notes the rows a statement confined to month m wrote (Connection::NoteMonthWrites); answers them.
+    int Noted(Month m, int rows);
     std::vector<WageRecord> ReadWith(const QString& where, Month m, db::RowsFingerprint* fingerprint = nullptr);
     db::Statement& Inserts();
 

@@ -4,7 +4,6 @@
 #include "core/base/UiService.h"
 #include "core/db/Db.h"
 #include "core/db/Errors.h"
-#include "core/db/MonthFingerprint.h"
 #include "core/db/Schema.h"
 #include "core/db/StaffTable.h"
 #include "core/db/WageTable.h"
@@ -207,31 +206,17 @@ QString WageTwiceText(const db::NumberTwice& t) {
         .arg(QString::number(t.month), PersonsOf(t));
 }
 
-// The last answers, each for one connection's opening and months, with the stamp of the lists
-// and wages it was found at: while that stands, nothing they hold has changed and the answer
-// holds. A report's own result leaves the stamp as it was.
-struct NumberCheck {
-    Month from, to;
-    db::WriteStamp stamp;
-    QString refusal;
-};
-constexpr size_t kChecksKept = 8;
-thread_local std::vector<NumberCheck> checks;
-
 }  // namespace
 
 QString Gates::NumberTwiceRefusal(db::Connection& c, Month from, Month to) {
-    const db::WriteStamp stamp = db::StampOf(c, {"Staff_moninfo", "Wage_Info"});
-    for (const NumberCheck& k : checks)
-        if (k.stamp == stamp && k.from == from && k.to == to) return k.refusal;
+    // Each table keeps its answers month by month (db::FirstNumberTwice): only the months
+    // written since are scanned again.
     QStringList found;
     if (const auto twice = StaffTable(c).FirstNumberTwice(from, to)) found << StaffTwiceText(*twice);
     // The wages of the months the reports read: a start-of-period list has none.
     if (const auto twice = WageTable(c).FirstNumberTwice(from.IsStart() ? Month(1) : from, to))
         found << WageTwiceText(*twice);
-    if (checks.size() == kChecksKept) checks.erase(checks.begin());
-    checks.push_back({from, to, stamp, found.join(QLatin1Char('\n'))});
-    return checks.back().refusal;
+    return found.join(QLatin1Char('\n'));
 }
 
 }  // namespace qm

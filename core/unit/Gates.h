@@ -61,7 +61,7 @@ public:
     // first such month of the wages, each named with the number and its two persons; empty when
     // there is none. Every wage row of such a number would count twice in the reports (the saves
     // refuse such lists; an older backup or a file changed outside the program may still hold
-    // one). Found again only when the lists or the wages were written since the last answer.
+    // one). A month's answer is found again only when that month was written since.
     static QString NumberTwiceRefusal(db::Connection& c, Month from, Month to);
 
     // Whether a query returns any row (reads at most one).

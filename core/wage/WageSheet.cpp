@@ -99,8 +99,15 @@ std::optional<int> WageSheet::ImportRoster() {
     if (!RtlTrim(book_.GetCellText(kWageFirstRow, wagecol::Number)).isEmpty() &&
         !ctx_.ui.AskYesNoDefaultNo(QStringLiteral("导入名单将覆盖上面显示名单，是否继续？")))
         return std::nullopt;
-    const std::vector<std::pair<QString, QString>> people = StaffTable(ctx_.db).ReadPeople(month_);
+    StaffTable staff(ctx_.db);
+    const db::MonthMark mark = staff.MarkMonth(month_);  // before the read: a write during it counts as later
+    const std::vector<std::pair<QString, QString>> people = staff.ReadPeople(month_);
     const int n = int(people.size());
+    // The list just read is the roster the save audits against, as long as it stays unchanged:
+    // its rows in id order, so that the first row of a number names it.
+    roster_.emplace();
+    for (const auto& [number, name] : people) roster_->Add(number, name);
+    rosterMark_ = mark;
     {
         Quiet q(edits_);
         book_.BeginUpdate();
@@ -114,6 +121,17 @@ std::optional<int> WageSheet::ImportRoster() {
     edits_.Filled(n, std::clamp(book_.MaxRow() - 1, 0, n));
     TellWage(ctx_.ui, QStringLiteral("导入成功，共计") + QString::number(n) + QStringLiteral("人."));
     return n;
+}
+
+const WageRoster& WageSheet::Roster(int expected) {
+    StaffTable staff(ctx_.db);
+    const db::MonthMark now = staff.MarkMonth(month_);
+    if (!roster_ || !db::MonthUnchanged(rosterMark_, now)) {
+        roster_.reset();
+        roster_ = WageRoster::Load(ctx_.db, month_, expected);
+        rosterMark_ = now;
+    }
+    return *roster_;
 }
 
 void WageSheet::PaintChecked(int r, const WageCheck& c) {
@@ -157,11 +175,11 @@ bool WageSheet::Save() {
     const int count = CountWageLines(book_);
     const int stop = count + kWageFirstRow;
     const int left = book_.FilledRowsFrom(stop, wagecol::Number, wagecol::N4);
-    std::optional<WageRoster> roster;
+    const WageRoster* roster = nullptr;
     long long stored = 0;  // asked only when rows would be left out
     try {
         if (left > 0) stored = WageTable(ctx_.db).CountMonth(month_);
-        roster = WageRoster::Load(ctx_.db, month_, count);
+        roster = &Roster(count);
     } catch (const db::Error& e) {
         Finally done{ctx_, !e.Locked()};
         TellWage(ctx_.ui, WageRowFailedMessage(0, WageDbFailureText(e)));
@@ -177,12 +195,15 @@ bool WageSheet::Save() {
     const WageAudit audit(*roster);
     std::vector<WageCheck> checks;
     checks.reserve(size_t(count));
-    // Each row is read as it is checked: the rows' texts are not copied aside first.
+    // Each row is read as it is checked: the rows' texts are not copied aside first. Its number is
+    // looked for among the rows before it while it is at hand (a number on two rows is refused).
+    NumberRepeats repeats(count);
     WageLine line;
     for (int i = 0; i < count; ++i) {
         const int r = i + kWageFirstRow;
         ReadWageLine(book_, r, line);
         checks.push_back(audit.Check(line));
+        repeats.Add(i, checks.back().number);
         if (const int bad = checks.back().badColumn) {
             // Refused before anything is written: the stored month stays as it was.
             {
@@ -196,7 +217,7 @@ bool WageSheet::Save() {
         }
     }
     // One number on two rows would count its wages twice in every report: refused, naming both.
-    if (const auto twice = FindNumberTwice(count, [&](int i) { return checks[size_t(i)].number; })) {
+    if (const std::optional<NumberRepeat>& twice = repeats.First()) {
         const int r = twice->second + kWageFirstRow;
         book_.GoTo(r, wagecol::Number);
         Finally done{ctx_};
@@ -223,10 +244,7 @@ bool WageSheet::Save() {
             rec.sNumber = &c.numberUtf8;
             rec.sName = &c.nameUtf8;
             rec.sTotal = c.total;
-            rec.sN1 = AmountValue(c.n[0]);
-            rec.sN2 = AmountValue(c.n[1]);
-            rec.sN3 = AmountValue(c.n[2]);
-            rec.sN4 = AmountValue(c.n[3]);
+            rec.sN = c.n;
             rec.sFlag = c.sFlag;
             rec.wFlag = c.wFlag;
             table.Insert(rec);
@@ -267,11 +285,12 @@ bool WageSheet::Save() {
     // Rows left out below an empty name are still the person's unsaved work.
     edits_.Saved(left > 0);
 
+    // The month is stored: the boxes that tell so find the bar full.
+    ctx_.pb.SetPosition(100);
     if (!rosterFailed.isEmpty()) TellWage(ctx_.ui, WageRosterMessage(rosterFailed));
     if (limitFailed) TellWage(ctx_.ui, WageLimitMessage());
     if (ctx_.main) ctx_.main->RefreshMonthMenus();
     TellWage(ctx_.ui, WageSavedMessage(month_, int(checks.size())));
-    ctx_.pb.SetPosition(100);
     ctx_.pb.SetPosition(0);
     return true;
 }

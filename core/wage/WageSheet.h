@@ -73,11 +73,16 @@ public:
 
 private:
     void PaintChecked(int row, const WageCheck& c);
+    // The audit's roster of the month's staff list, as read when `rosterMark_` was taken: kept
+    // from the import, which reads the list, and from save to save while the list is unchanged.
+    const WageRoster& Roster(int expected);
 
     AppContext& ctx_;
     TSheetBook& book_;
     qm::Month month_;
     SheetEdits edits_;
+    std::optional<WageRoster> roster_;
+    db::MonthMark rosterMark_;
 };
 
 }  // namespace qm

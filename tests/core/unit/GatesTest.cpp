@@ -1,3 +1,5 @@
+#include "core/db/StaffTable.h"
+#include "core/db/WageTable.h"
 #include "core/unit/Gates.h"
 #include "tests/shell/MainFixture.h"
 
@@ -229,6 +231,88 @@ TEST(NumberTwiceGate, TheNumberIsShownReadableWithBothPersonsAndTheAnswerFollows
     other.Open(f.base.paths().Database());
     other.Exec(QStringLiteral("delete from Wage_Info where Smon=6"));
     EXPECT_EQ(refusal(), QString());
+}
+
+// The answer is kept month by month: after every way a month's rows can be written, through a
+// gateway that names the month or not, inside a transaction undone, or by the table being
+// replaced, the answer is the one a fresh search gives.
+TEST(NumberTwiceGate, EachMonthsKeptAnswerFollowsEveryWayItsRowsAreWritten) {
+    using qm::db::Connection;
+    const QString listed = QStringLiteral("2月名单中“张三1”和“张三1”的姓名编号都是“1”。");
+    const auto wage = [](Connection& c, int mon, std::initializer_list<const char*> numbers) {
+        qm::WageTable t(c);
+        t.DeleteMonth(qm::Month(mon));
+        qm::WageRecord r;
+        r.sMon = qm::Month(mon);
+        for (const char* n : numbers) {
+            r.sNumber = r.sName = QString::fromLatin1(n);
+            t.Insert(r);
+        }
+    };
+    const auto lastId = [](Connection& c) {
+        qm::db::Query q(c);
+        q.Open(QStringLiteral("select max(id) from Staff_moninfo where sMon=2"));
+        return q.Fields(0).AsInteger();
+    };
+    const auto renamed = [&](Connection& c, const QString& number, const QString& name) {
+        qm::StaffRecord r;
+        r.sMon = qm::Month(2);
+        r.sName = name;
+        r.sNumber = number;
+        qm::StaffTable(c).Update(lastId(c), r);
+    };
+    const struct {
+        const char* write;
+        std::function<void(Connection&)> run;
+        QString refusal;  // from its start; empty: none
+    } cases[] = {
+        {"the list's second row deleted by its gateway",
+         [&](Connection& c) { qm::StaffTable(c).DeleteRow(lastId(c), qm::Month(2)); },
+         {}},
+        {"its person renamed by the gateway", [&](Connection& c) { renamed(c, QStringLiteral("1"), "李四"); },
+         QStringLiteral("2月名单中“张三1”和“李四”的姓名编号都是“1”。")},
+        {"a wage month saved with one number twice",
+         [&](Connection& c) {
+             wage(c, 6, {"5", "5"});
+         },
+         listed},
+        {"the number changed by a statement of no gateway",
+         [&](Connection& c) { c.Exec(QStringLiteral("update Staff_moninfo set sNumber='2' where sMon=2 and id>1")); },
+         {}},
+        {"the lists emptied at once", [](Connection& c) { c.Exec(QStringLiteral("delete from Staff_moninfo")); }, {}},
+        {"a delete asked about, then undone",
+         [&](Connection& c) {
+             c.BeginTrans();
+             qm::StaffTable(c).DeleteRow(lastId(c), qm::Month(2));
+             EXPECT_EQ(qm::Gates::NumberTwiceRefusal(c, qm::Month::Start(), qm::Month(12)), QString());
+             c.RollbackTrans();
+         },
+         listed},
+        {"the lists replaced by another table of their name",
+         [](Connection& c) {
+             c.Exec(
+                 QStringLiteral("create table Clean (id integer primary key, sMon integer, sName text, sNumber text)"));
+             c.Exec(QStringLiteral("insert into Clean select id, sMon, sName, sNumber from Staff_moninfo where id=1"));
+             c.Exec(QStringLiteral("alter table Staff_moninfo rename to Old"));
+             c.Exec(QStringLiteral("alter table Clean rename to Staff_moninfo"));
+         },
+         {}},
+    };
+    for (const auto& k : cases) {
+        Fixture f;
+        Connection& c = f.base.db();
+        f.Staff(2, QStringLiteral("1"));
+        f.Staff(2, QStringLiteral("1"));
+        wage(c, 6, {"5", "6"});
+        const auto refusal = [&] { return qm::Gates::NumberTwiceRefusal(c, qm::Month::Start(), qm::Month(12)); };
+        ASSERT_TRUE(refusal().startsWith(listed));
+        k.run(c);
+        const QString now = refusal();
+        EXPECT_TRUE(now.startsWith(k.refusal) && now.isEmpty() == k.refusal.isEmpty()) << k.write;
+        Connection fresh;  // another opening keeps no answer: it searches afresh
+        fresh.Open(f.base.paths().Database());
+        EXPECT_EQ(now, qm::Gates::NumberTwiceRefusal(fresh, qm::Month::Start(), qm::Month(12))) << k.write;
+    }
 }
 
 TEST(MonthData, AnyStaffRowCleanOrWageRowRejectedOrJoinedWageRowCounts) {

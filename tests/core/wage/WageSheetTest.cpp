@@ -1,4 +1,5 @@
 // The wage sheet's load, import and save on a real database, driven through its sheet model.
+#include "core/db/StaffTable.h"
 #include "core/report/PaymentList.h"
 #include "core/unit/HistoryImport.h"
 #include "core/wage/WageErrorList.h"
@@ -39,6 +40,35 @@ TEST_F(WageSheetTest, SavesTotalsFlagsAsTextAndFollowsWithTheMonthMenus) {
     EXPECT_EQ(book.GetCellText(2, 7), QStringLiteral("3000"));
     EXPECT_EQ(pb.Position(), 0);
     EXPECT_EQ(pb.highest, 100);
+}
+
+// Every box after the month is stored, the success box among them, finds the bar full.
+TEST_F(WageSheetTest, TheBoxesAfterTheMonthIsStoredFindTheBarFull) {
+    struct BarAtBox : ScriptedUiService {
+        const Progress* bar = nullptr;
+        std::vector<int> seen;
+        DlgAnswer MessageDlg(const QString& text, DlgKind kind, DlgButtons buttons) override {
+            seen.push_back(bar->Position());
+            return ScriptedUiService::MessageDlg(text, kind, buttons);
+        }
+    } watch;
+    watch.bar = &pb;
+    AppContext at{base.db(), watch, base.paths(), state, pb, &main, nullptr, nullptr};
+    WageSheet sheet(at, book, month);
+    const struct {
+        QStringList row;
+        size_t boxes;
+    } cases[] = {
+        {{"001", "张三", "2000"}, 1},  // stored clean: the success box alone
+        {{"007", "某", "100"}, 3},     // not on the list and under the limit: two boxes before it
+    };
+    for (const auto& k : cases) {
+        watch.seen.clear();
+        Row(2, k.row);
+        ASSERT_TRUE(sheet.Save());
+        EXPECT_EQ(watch.seen, std::vector<int>(k.boxes, 100)) << k.row.join(u',').toStdString();
+        EXPECT_EQ(pb.Position(), 0);
+    }
 }
 
 TEST_F(WageSheetTest, LimitsMarkTheTotalAndTellOnce) {
@@ -285,6 +315,53 @@ TEST_F(WageSheetTest, ImportAsksOnlyWhenTheSheetHoldsRows) {
     EXPECT_EQ(sheet.ImportRoster(), std::optional<int>(2));
     EXPECT_EQ(book.GetCellText(5, 2), QString());
     EXPECT_TRUE(book.IsMarked(2, 1));  // contents only: the marks stay
+}
+
+// The roster the import read is audited against only while the month's list is as it was read:
+// after each way the list can be written before the save, the flags follow the stored list.
+TEST_F(WageSheetTest, TheImportedRosterServesOnlyWhileTheMonthsListIsUnchanged) {
+    const auto renameThroughTheGateway = [this] {
+        StaffTable t(base.db());
+        const long long id =
+            Q(QStringLiteral("select id from Staff_moninfo where sMon=3 and sNumber='001'")).toLongLong();
+        StaffRecord r = *t.Read(id);
+        r.sName = QStringLiteral("张三丰");
+        t.Update(id, r);
+    };
+    const struct {
+        const char* write;
+        std::function<void()> run;
+        const char* flag;  // 001's sFlag once saved
+    } cases[] = {
+        {"nothing", [] {}, "1"},
+        {"the person renamed through the gateway", renameThroughTheGateway, "0"},
+        {"the person renamed by a statement of no gateway",
+         [this] { base.db().Exec(QStringLiteral("update Staff_moninfo set sName='张三丰' where sNumber='001'")); },
+         "0"},
+        {"the person deleted by another program",
+         [this] {
+             db::Connection other;
+             other.Open(base.paths().Database());
+             other.Exec(QStringLiteral("delete from Staff_moninfo where sNumber='001'"));
+         },
+         "0"},
+    };
+    for (const auto& k : cases) {
+        WageSheet sheet(ctx, book, month);
+        book.ClearRange(2, 1, book.MaxRow(), 8, TSheetBook::ClearAll);
+        ASSERT_EQ(sheet.ImportRoster(), std::optional<int>(2)) << k.write;
+        Row(2, {"001", "张三", "2000"});
+        Row(3, {"002", "李四", "2000"});
+        k.run();
+        ASSERT_TRUE(sheet.Save()) << k.write;
+        EXPECT_EQ(Q(QStringLiteral("select sFlag from Wage_Info where Smon=3 and sNumber='001'")),
+                  QString::fromLatin1(k.flag))
+            << k.write;
+        base.db().Exec(QStringLiteral("delete from Wage_Info"));
+        base.db().Exec(QStringLiteral("delete from Staff_moninfo where sMon=3"));
+        Staff(3, QStringLiteral("001"), QStringLiteral("张三"));
+        Staff(3, QStringLiteral("002"), QStringLiteral("李四"));
+    }
 }
 
 // An amount with a fifth decimal, a hair under the half in a double, is stored to the ten-thousandth
