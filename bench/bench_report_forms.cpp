@@ -214,7 +214,7 @@ void AfterASave(const Context& ctx, db::Connection& c, const std::map<QString, d
                 if (!RunReportForm(c, ctx.paths, entry->second.run, run.args, refused) && refused.isEmpty())
                     refused = QStringLiteral("refused");
             },
-            [&] { saved = sheet.Save() && saved; });
+            [&] { saved = Stored(sheet.Save()) && saved; });
         if (!saved || !refused.isEmpty()) {
             Note(QStringLiteral("after a save, report %1: %2").arg(form, saved ? refused : ui.Texts().join(u'|')));
             continue;

@@ -110,7 +110,7 @@ void Run(Context& bctx) {
                         RawOk(rawDb, sqlite3_exec(rawDb, "delete from Wage_Info", nullptr, nullptr, nullptr),
                               "empty the raw wages");
                     },
-                    [&] { saved = sheet.Save() && saved; },
+                    [&] { saved = Stored(sheet.Save()) && saved; },
                     [&] {
                         c.Exec(QStringLiteral("delete from Wage_Info"));
                         sheet.Load();
@@ -120,7 +120,7 @@ void Run(Context& bctx) {
     PrintRatio(QStringLiteral("audit and save %1 wage rows (one transaction)").arg(n), first.b,
                QStringLiteral("raw inserts"), first.a);
     const BestOfTwo again =
-        BestOfTurns([&] { RawInsert(rawDb, rawRows, 3); }, {}, [&] { saved = sheet.Save() && saved; }, {});
+        BestOfTurns([&] { RawInsert(rawDb, rawRows, 3); }, {}, [&] { saved = Stored(sheet.Save()) && saved; }, {});
     RawOk(rawDb, sqlite3_close(rawDb), "close the raw wage database");
     if (!saved)
         std::printf("  (a save did not complete: %s)\n", ui.Texts().join(QLatin1Char('|')).toUtf8().constData());

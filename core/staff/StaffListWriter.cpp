@@ -5,6 +5,7 @@
 #include "core/base/RtlText.h"
 #include "core/base/TextCheck.h"
 #include "core/base/UiService.h"
+#include "core/db/MonthReplace.h"
 #include "core/db/NumberTwice.h"
 #include "core/sheet/SheetBook.h"
 #include "core/staff/StaffValues.h"
@@ -114,34 +115,27 @@ void StaffListWriter::Replace(const Rows& rows, db::MonthLoad& loaded, Progress*
     StaffRecord rec;
     rec.sMon = month_;
     try {
-        db::Transaction t(c_);
         StaffTable table(c_, columns_);
-        // Only the month the sheet was loaded from is replaced, and only by all of its rows.
-        db::CheckReplace(c_, loaded, month_, table);
         // The sheets show no duty: each number keeps the one its replaced row had (the first row of a number wins).
         ByteMap duty;
         std::string numberSpare, dutySpare;
-        table.StepDuties(month_, [&](long long id, std::string_view number, std::string_view gw) {
-            duty.Put(db::TrimBlankBytes(db::AsRead(number, numberSpare)), db::AsRead(gw, dutySpare), id);
-        });
-        table.DeleteMonth(month_);
-        table.FingerprintInserts();
-        for (row = rows.firstRow; row <= rows.lastRow; ++row) {
-            if (const std::optional<QString> bad = Convert(rows, row, rec)) throw SaveFailure(row, rec.sName, *bad);
-            const db::Utf8Text key(rec.sNumber);
-            const std::optional<std::string_view> d = key.Valid() ? duty.Find(key.View()) : std::nullopt;
-            rec.sGw = d ? StoredText(QString::fromUtf8(d->data(), qsizetype(d->size()))) : StoredText();
-            table.Insert(rec);
-            if (pb) pb->SetPosition(int(qint64(row - rows.firstRow + 1) * 100 / count));
-        }
-        row = 0;  // what fails from here names no row
-        // What the month holds now, from the values bound (read back only when their stored form is not known).
-        const std::optional<db::RowsFingerprint> written = table.InsertedFingerprint();
-        const db::RowsFingerprint stored = written ? *written : table.FingerprintMonth(month_);
-        // Taken while the transaction holds the database: no other commit can come between.
-        const db::WriteStamp at = db::StampOf(c_);
-        t.Commit();
-        loaded.Loaded(month_, stored, at, stored.rows);
+        const auto keepDuties = [&] {
+            table.StepDuties(month_, [&](long long id, std::string_view number, std::string_view gw) {
+                duty.Put(db::TrimBlankBytes(db::AsRead(number, numberSpare)), db::AsRead(gw, dutySpare), id);
+            });
+        };
+        const auto insert = [&] {
+            for (row = rows.firstRow; row <= rows.lastRow; ++row) {
+                if (const std::optional<QString> bad = Convert(rows, row, rec)) throw SaveFailure(row, rec.sName, *bad);
+                const db::Utf8Text key(rec.sNumber);
+                const std::optional<std::string_view> d = key.Valid() ? duty.Find(key.View()) : std::nullopt;
+                rec.sGw = d ? StoredText(QString::fromUtf8(d->data(), qsizetype(d->size()))) : StoredText();
+                table.Insert(rec);
+                if (pb) pb->SetPosition(int(qint64(row - rows.firstRow + 1) * 100 / count));
+            }
+            row = 0;  // what fails from here names no row
+        };
+        db::ReplaceMonth(c_, table, month_, loaded, keepDuties, insert);
     } catch (const db::MonthNotLoaded&) {
         if (pb) pb->SetPosition(0);
         throw;

@@ -6,6 +6,7 @@
 #include "core/base/UiService.h"
 #include "core/db/Db.h"
 #include "core/db/Errors.h"
+#include "core/db/MonthReplace.h"
 #include "core/db/NumberTwice.h"
 #include "core/db/StaffTable.h"
 #include "core/db/WageTable.h"
@@ -154,145 +155,152 @@ void WageSheet::PaintChecked(int r, const WageCheck& c) {
         MarkCells(book_, r, wagecol::Total, wagecol::Total);
 }
 
-bool WageSheet::Save() {
-    ctx_.pb.SetPosition(2);
-    // Whatever happens, the menus follow the stored months and the bar is reset.
-    struct Finally {
-        AppContext& ctx;
-        bool refresh = true;  // not while another program holds the database: nothing changed
-        // A destructor must not throw: a failing refresh is shown, never left to end the program.
-        ~Finally() {
-            try {
-                if (ctx.main && refresh) ctx.main->RefreshMonthMenus();
-            } catch (...) {
-                ShowCurrentException(ctx.ui);
-            }
-            ctx.pb.SetPosition(100);
-            ctx.pb.SetPosition(0);
+// Whatever a save comes to, the menus follow the stored months and the bar is reset; a save that
+// stored the month does both itself, around its boxes.
+struct WageSheet::SaveEnd {
+    AppContext& ctx;
+    bool refresh = true;  // not while another program holds the database: nothing changed
+    bool done = false;
+    // A destructor must not throw: a failing refresh is shown, never left to end the program.
+    ~SaveEnd() {
+        if (done) return;
+        try {
+            if (ctx.main && refresh) ctx.main->RefreshMonthMenus();
+        } catch (...) {
+            ShowCurrentException(ctx.ui);
         }
-    };
+        ctx.pb.SetPosition(100);
+        ctx.pb.SetPosition(0);
+    }
+};
 
-    const int count = CountWageLines(book_);
-    const int stop = count + kWageFirstRow;
-    const int left = book_.FilledRowsFrom(stop, wagecol::Number, wagecol::N4);
-    const WageRoster* roster = nullptr;
+SheetSave WageSheet::Save() {
+    ctx_.pb.SetPosition(2);
+    SaveEnd end{ctx_};
+    SaveRows rows;
+    std::optional<SheetSave> stopped = ReadForSave(rows, end);
+    if (!stopped) stopped = Check(rows);
+    if (!stopped) stopped = Store(rows, end);
+    if (stopped) return *stopped;
+    end.done = true;
+    return Paint(rows);
+}
+
+std::optional<SheetSave> WageSheet::ReadForSave(SaveRows& rows, SaveEnd& end) {
+    rows.count = CountWageLines(book_);
+    const int stop = rows.count + kWageFirstRow;
+    rows.left = book_.FilledRowsFrom(stop, wagecol::Number, wagecol::N4);
     long long stored = 0;  // asked only when rows would be left out
     try {
-        if (left > 0) stored = WageTable(ctx_.db).CountMonth(month_);
-        roster = &Roster(count);
+        if (rows.left > 0) stored = WageTable(ctx_.db).CountMonth(month_);
+        rows.roster = &Roster(rows.count);
     } catch (const db::Error& e) {
-        Finally done{ctx_, !e.Locked()};
+        end.refresh = !e.Locked();
         TellWage(ctx_.ui, WageRowFailedMessage(0, WageDbFailureText(e)));
-        return false;
+        return SheetSave::Failed;
     }
     // Filled rows below the first empty name would be left out without a word: ask first.
-    if (left > 0 && !AskLeaveRowsOut(ctx_.ui, book_, stop, wagecol::Name, WageShownRow(stop), left, count,
-                                     month_.Text() + QStringLiteral("月工资"), stored)) {
-        Finally done{ctx_};
-        return false;
-    }
+    if (rows.left > 0 && !AskLeaveRowsOut(ctx_.ui, book_, stop, wagecol::Name, WageShownRow(stop), rows.left,
+                                          rows.count, month_.Text() + QStringLiteral("月工资"), stored))
+        return SheetSave::Cancelled;
+    return std::nullopt;
+}
 
-    const WageAudit audit(*roster);
-    std::vector<WageCheck> checks;
-    checks.reserve(size_t(count));
+std::optional<SheetSave> WageSheet::Check(SaveRows& rows) {
+    const WageAudit audit(*rows.roster);
+    rows.checks.reserve(size_t(rows.count));
     // Each row is read as it is checked: the rows' texts are not copied aside first. Its number is
     // looked for among the rows before it while it is at hand (a number on two rows is refused).
-    NumberRepeats repeats(count);
+    NumberRepeats repeats(rows.count);
     WageLine line;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < rows.count; ++i) {
         const int r = i + kWageFirstRow;
         ReadWageLine(book_, r, line);
-        checks.push_back(audit.Check(line));
-        repeats.Add(i, checks.back().number);
-        if (const int bad = checks.back().badColumn) {
+        rows.checks.push_back(audit.Check(line));
+        repeats.Add(i, rows.checks.back().number);
+        if (const int bad = rows.checks.back().badColumn) {
             // Refused before anything is written: the stored month stays as it was.
             {
                 Quiet q(edits_);
                 MarkCells(book_, r, bad, bad);
             }
             book_.GoTo(r, bad);
-            Finally done{ctx_};
             TellWage(ctx_.ui, WageNotNumberMessage(r, WageColumnHeader(bad), line.amounts[size_t(bad - wagecol::N1)]));
-            return false;
+            return SheetSave::BadNumbers;
         }
     }
     // One number on two rows would count its wages twice in every report: refused, naming both.
     if (const std::optional<NumberRepeat>& twice = repeats.First()) {
         const int r = twice->second + kWageFirstRow;
         book_.GoTo(r, wagecol::Number);
-        Finally done{ctx_};
-        ctx_.ui.RefuseSave(WageNumberTwiceMessage(month_, checks[size_t(twice->second)].name, twice->number,
-                                                  checks[size_t(twice->first)].name));
-        return false;
+        ctx_.ui.RefuseSave(WageNumberTwiceMessage(month_, rows.checks[size_t(twice->second)].name, twice->number,
+                                                  rows.checks[size_t(twice->first)].name));
+        return SheetSave::Refused;
     }
+    return std::nullopt;
+}
 
+std::optional<SheetSave> WageSheet::Store(const SaveRows& rows, SaveEnd& end) {
     // The sheet row being written when a statement fails; none for the delete and the commit.
     int failedRow = 0;
     try {
-        db::Transaction tx(ctx_.db);
         WageTable table(ctx_.db);
-        // Only the month the sheet was loaded from is replaced, and only by all of its rows.
-        db::CheckReplace(ctx_.db, edits_.Load(), month_, table);
-        table.DeleteMonth(month_);
-        table.FingerprintInserts();
-        const size_t n = checks.size();
-        WageSaveRow rec;
-        rec.sMon = month_;
-        for (size_t at = 0; at < n; ++at) {
-            failedRow = int(at) + kWageFirstRow;
-            const WageCheck& c = checks[at];
-            rec.sNumber = &c.numberUtf8;
-            rec.sName = &c.nameUtf8;
-            rec.sTotal = c.total;
-            rec.sN = c.n;
-            rec.sFlag = c.sFlag;
-            rec.wFlag = c.wFlag;
-            table.Insert(rec);
-            if ((at & 1023) == 0) ctx_.pb.SetPosition(2 + int(at * 90 / n));
-        }
-        failedRow = 0;
-        // What the month holds now, from the values bound (read back only when their stored form is not known).
-        const std::optional<db::RowsFingerprint> written = table.InsertedFingerprint();
-        const db::RowsFingerprint now = written ? *written : table.FingerprintMonth(month_);
-        // Taken while the transaction holds the database: no other commit can come between.
-        const db::WriteStamp at = db::StampOf(ctx_.db);
-        tx.Commit();
-        edits_.Load().Loaded(month_, now, at, now.rows);
+        db::ReplaceMonth(ctx_.db, table, month_, edits_.Load(), {}, [&] {
+            const size_t n = rows.checks.size();
+            WageSaveRow rec;
+            rec.sMon = month_;
+            for (size_t at = 0; at < n; ++at) {
+                failedRow = int(at) + kWageFirstRow;
+                const WageCheck& c = rows.checks[at];
+                rec.sNumber = &c.numberUtf8;
+                rec.sName = &c.nameUtf8;
+                rec.sTotal = c.total;
+                rec.sN = c.n;
+                rec.sFlag = c.sFlag;
+                rec.wFlag = c.wFlag;
+                table.Insert(rec);
+                if ((at & 1023) == 0) ctx_.pb.SetPosition(2 + int(at * 90 / n));
+            }
+            failedRow = 0;
+        });
     } catch (const db::MonthNotLoaded& e) {
-        Finally done{ctx_, false};
+        end.refresh = false;
         ctx_.ui.RefuseSave(e.Message(month_.Text() + QStringLiteral("月工资")));
-        return false;
+        return SheetSave::Refused;
     } catch (const db::Error& e) {
-        Finally done{ctx_, !e.Locked()};
+        end.refresh = !e.Locked();
         TellWage(ctx_.ui, WageRowFailedMessage(e.Locked() ? 0 : failedRow, WageDbFailureText(e)));
-        return false;
+        return SheetSave::Failed;
     }
+    return std::nullopt;
+}
 
+SheetSave WageSheet::Paint(const SaveRows& rows) {
     QStringList rosterFailed;
     bool limitFailed = false;
     {
         Quiet q(edits_);
         const SheetRange current = book_.Selection();  // the marks move the selection, not the person
         book_.BeginUpdate();
-        for (size_t i = 0; i < checks.size(); ++i) {
-            PaintChecked(int(i) + kWageFirstRow, checks[i]);
-            if (!checks[i].sFlag) rosterFailed << checks[i].number;
-            if (!checks[i].wFlag) limitFailed = true;
+        for (size_t i = 0; i < rows.checks.size(); ++i) {
+            PaintChecked(int(i) + kWageFirstRow, rows.checks[i]);
+            if (!rows.checks[i].sFlag) rosterFailed << rows.checks[i].number;
+            if (!rows.checks[i].wFlag) limitFailed = true;
         }
         book_.SetSelection(current);
         book_.EndUpdate();
     }
     // Rows left out below an empty name are still the person's unsaved work.
-    edits_.Saved(left > 0);
+    edits_.Saved(rows.left > 0);
 
     // The month is stored: the boxes that tell so find the bar full.
     ctx_.pb.SetPosition(100);
     if (!rosterFailed.isEmpty()) TellWage(ctx_.ui, WageRosterMessage(rosterFailed));
     if (limitFailed) TellWage(ctx_.ui, WageLimitMessage());
     if (ctx_.main) ctx_.main->RefreshMonthMenus();
-    TellWage(ctx_.ui, WageSavedMessage(month_, int(checks.size())));
+    TellWage(ctx_.ui, WageSavedMessage(month_, int(rows.checks.size())));
     ctx_.pb.SetPosition(0);
-    return true;
+    return rosterFailed.isEmpty() && !limitFailed ? SheetSave::Saved : SheetSave::SavedWithErrors;
 }
 
 bool WageSheet::HasErrors() const { return WageTable(ctx_.db).HasFailed(month_); }

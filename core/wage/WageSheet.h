@@ -57,11 +57,12 @@ public:
     std::optional<int> ImportRoster();
 
     // Totals, audits and stores every row in one transaction, then paints the marks and shows
-    // the messages. Answers whether the month was stored; on a refusal or a failure the
+    // the messages, in four steps: read, check, store, paint. On a refusal or a failure the
     // stored month is as it was and a message names the row. Only the month as this sheet
     // loaded it (or last stored it) is replaced, and only while the sheet holds all it was given;
     // a sheet that holds one staff number on two rows is refused, naming both persons.
-    bool Save();
+    using SaveResult = SheetSave;
+    SaveResult Save();
 
     // The month has rows that fail the roster or the limits.
     bool HasErrors() const;
@@ -72,6 +73,19 @@ public:
     SheetEdits& Edits() { return edits_; }
 
 private:
+    // What a save reads and checks: the rows in use, those filled below them (left out), the
+    // roster and each row's check.
+    struct SaveRows {
+        int count = 0, left = 0;
+        const WageRoster* roster = nullptr;
+        std::vector<WageCheck> checks;
+    };
+    // The steps of Save; each answers how the save ended when it stops it (and told why).
+    struct SaveEnd;  // the menus and the bar after a save that stopped
+    std::optional<SheetSave> ReadForSave(SaveRows& rows, SaveEnd& end);
+    std::optional<SheetSave> Check(SaveRows& rows);
+    std::optional<SheetSave> Store(const SaveRows& rows, SaveEnd& end);
+    SheetSave Paint(const SaveRows& rows);
     void PaintChecked(int row, const WageCheck& c);
     // The audit's roster of the month's staff list, as read when `rosterMark_` was taken: kept
     // from the import, which reads the list, and from save to save while the list is unchanged.

@@ -116,7 +116,7 @@ void TFrm_mon::BitBtn3Click() {
 }
 
 bool TFrm_mon::SaveSheet() {
-    if (!sheet_.Save()) return false;
+    if (!Stored(sheet_.Save())) return false;
     SetEditMode(false);
     SetCount(CountWageLines(book_));
     return true;

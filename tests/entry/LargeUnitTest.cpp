@@ -54,7 +54,8 @@ TEST(LargeUnit, EverySheetLoadsSavesAndReloadsEveryPersonWithTheFiguresKept) {
         {"wage sheet", "Wage_Info", "total(sN1) || ',' || total(sN2) || ',' || total(sTotal)", 1,
          [&] { return wages.Load().value_or(0); },
          [&] {
-             return wages.Save() && env.ui.Texts().last() == QStringLiteral("1月保存成功！共%1人输入。").arg(kPersons);
+             return Stored(wages.Save()) &&
+                    env.ui.Texts().last() == QStringLiteral("1月保存成功！共%1人输入。").arg(kPersons);
          }},
     };
     for (const auto& s : sheets) {

@@ -103,7 +103,7 @@ protected:
              [this] { list.Load(); }, [this, stored] { return stored(list.Save()); }, &list.Edits(), &monthBook,
              &staff},
             {"wage sheet", QStringLiteral("3月工资"), QStringLiteral("Wage_Info"), 3, 2, 2, [this] { wages.Load(); },
-             [this] { return wages.Save(); }, &wages.Edits(), &wageBook, &wageTable},
+             [this, stored] { return stored(wages.Save()); }, &wages.Edits(), &wageBook, &wageTable},
         };
     }
 };

@@ -210,7 +210,7 @@ TEST_F(WageErrorListTest, ANumberOnTwoRowsOfAMonthIsRefusedByTheSheetAndTheList)
         if (c.oneId) book.SetCellText(c.row, wagecol::Id, book.GetCellText(c.row + 1, wagecol::Id));
         if (!c.onList && !c.name) book.SetCellText(3, 1, QString());
         ui.Clear();
-        EXPECT_EQ(c.onList ? list.Recheck() : sheet.Save(), c.name == nullptr);
+        EXPECT_EQ(c.onList ? list.Recheck() : Stored(sheet.Save()), c.name == nullptr);
         if (!c.name) continue;
         EXPECT_EQ(Texts().last(), WageNumberTwiceMessage(month, QString::fromUtf8(c.name), QStringLiteral("007"),
                                                          QString::fromUtf8(c.holder)));
@@ -317,7 +317,7 @@ TEST_F(WageErrorListTest, WageSheetSavesRecomputeAnAcceptedTotal) {
     sheet.SetCellText(2, 1, QStringLiteral("001"));
     sheet.SetCellText(2, 2, QStringLiteral("张三"));
     sheet.SetCellText(2, 3, QStringLiteral("200000"));
-    ASSERT_TRUE(wages.Save());
+    ASSERT_TRUE(Stored(wages.Save()));
     EXPECT_EQ(Q("select wFlag from Wage_Info where Smon=3"), QStringLiteral("0"));
 }
 

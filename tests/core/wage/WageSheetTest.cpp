@@ -18,7 +18,7 @@ protected:
     }
     // One wage sheet throughout, as the form keeps it: each save replaces the month it stored last.
     WageSheet wages{ctx, book, month};
-    bool Save() { return wages.Save(); }
+    bool Save() { return qm::Stored(wages.Save()); }
     int Stored(int mon) { return Q(QStringLiteral("select count(*) from Wage_Info where Smon=?"), {mon}).toInt(); }
 };
 
@@ -65,7 +65,7 @@ TEST_F(WageSheetTest, TheBoxesAfterTheMonthIsStoredFindTheBarFull) {
     for (const auto& k : cases) {
         watch.seen.clear();
         Row(2, k.row);
-        ASSERT_TRUE(sheet.Save());
+        ASSERT_TRUE(qm::Stored(sheet.Save()));
         EXPECT_EQ(watch.seen, std::vector<int>(k.boxes, 100)) << k.row.join(u',').toStdString();
         EXPECT_EQ(pb.Position(), 0);
     }
@@ -353,7 +353,7 @@ TEST_F(WageSheetTest, TheImportedRosterServesOnlyWhileTheMonthsListIsUnchanged) 
         Row(2, {"001", "张三", "2000"});
         Row(3, {"002", "李四", "2000"});
         k.run();
-        ASSERT_TRUE(sheet.Save()) << k.write;
+        ASSERT_TRUE(qm::Stored(sheet.Save())) << k.write;
         EXPECT_EQ(Q(QStringLiteral("select sFlag from Wage_Info where Smon=3 and sNumber='001'")),
                   QString::fromLatin1(k.flag))
             << k.write;
