@@ -24,7 +24,7 @@ RowsFingerprint MonthSource::FingerprintMonth(Month m) {
     Raw::Bind(source_, st, {m});
     RowsFingerprint fingerprint;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) fingerprint.AddRow(st, columns_);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) AddFingerprintRow(fingerprint, st, columns_);
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) Raw::Fail(source_);
     return fingerprint;

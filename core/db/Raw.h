@@ -4,6 +4,7 @@
 // benches may, as they may speak SQLite themselves.
 
 #include "core/db/Db.h"
+#include "core/db/RowsFingerprint.h"
 
 #include <QString>
 
@@ -25,6 +26,9 @@ public:
     [[noreturn]] static void Fail(const Connection& c, const QString& context = {}) { c.Fail(context); }
 };
 
+// The current row of a stepped read into a fingerprint: column k fills slot k, for k below
+// `columns`; column 0 is the row's id.
+void AddFingerprintRow(RowsFingerprint& f, sqlite3_stmt* st, int columns);
 // A column of a stepped statement's current row, as its stored type gives it.
 Value ColumnValue(sqlite3_stmt* st, int i);
 // Binds one value to parameter `index` (from 1); answers SQLite's result code. A text with a lone

@@ -55,20 +55,20 @@ quint64 RowsFingerprint::TextSlot(int slot, const char* bytes, std::size_t n) {
     return Slot(slot, Step(h, tail));
 }
 
-void RowsFingerprint::AddRow(sqlite3_stmt* st, int columns) {
+void AddFingerprintRow(RowsFingerprint& f, sqlite3_stmt* st, int columns) {
     quint64 sum = 0;
     const long long id = columns > 0 ? sqlite3_column_int64(st, 0) : 0;
     for (int k = 0; k < columns; ++k) {
         switch (sqlite3_column_type(st, k)) {
-        case SQLITE_NULL: sum += NullSlot(k); break;
-        case SQLITE_INTEGER: sum += IntegerSlot(k, sqlite3_column_int64(st, k)); break;
-        case SQLITE_FLOAT: sum += RealSlot(k, sqlite3_column_double(st, k)); break;
+        case SQLITE_NULL: sum += RowsFingerprint::NullSlot(k); break;
+        case SQLITE_INTEGER: sum += RowsFingerprint::IntegerSlot(k, sqlite3_column_int64(st, k)); break;
+        case SQLITE_FLOAT: sum += RowsFingerprint::RealSlot(k, sqlite3_column_double(st, k)); break;
         default:  // texts and blobs alike, by their bytes
-            sum += TextSlot(k, static_cast<const char*>(sqlite3_column_blob(st, k)),
-                            std::size_t(sqlite3_column_bytes(st, k)));
+            sum += RowsFingerprint::TextSlot(k, static_cast<const char*>(sqlite3_column_blob(st, k)),
+                                             std::size_t(sqlite3_column_bytes(st, k)));
         }
     }
-    AddSlots(sum, id);
+    f.AddSlots(sum, id);
 }
 
 void RowsFingerprint::AddSlots(quint64 slotSum, long long id) {

@@ -13,8 +13,6 @@
 #include <optional>
 #include <vector>
 
-struct sqlite3_stmt;
-
 namespace qm::db {
 
 class Connection;
@@ -32,9 +30,6 @@ public:
     };
     std::vector<Mark> marks;
 
-    // The current row of a stepped read: column k fills slot k, for k below `columns`; column 0
-    // is the row's id.
-    void AddRow(sqlite3_stmt* st, int columns);
     // A row given as the sum of its slots' hashes, every slot counted once, with its id.
     void AddSlots(quint64 slotSum, long long id);
 

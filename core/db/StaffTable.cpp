@@ -277,7 +277,7 @@ std::vector<std::array<QString, kStaffSheetTexts>> StaffTable::ReadSheetTexts(Mo
     std::vector<std::array<QString, kStaffSheetTexts>> rows;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (fingerprint) fingerprint->AddRow(st, 1 + kStaffSheetTexts);
+        if (fingerprint) db::AddFingerprintRow(*fingerprint, st, 1 + kStaffSheetTexts);
         std::array<QString, kStaffSheetTexts> t;
         for (int i = 0; i < kStaffSheetTexts; ++i) {
             const int col = i + 1;

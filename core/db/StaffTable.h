@@ -185,7 +185,6 @@ struct StaffRecord {
 // One row of a stepped read, its columns in the order asked for; valid only while it is handed on.
 class StaffRowView {
 public:
-    explicit StaffRowView(sqlite3_stmt* st) : st_(st) {}
     bool IsNull(int i) const;
     // The column as text, a stored number as SQLite spells it (what a read into a StoredText
     // gives); empty when null.
@@ -195,6 +194,8 @@ public:
     db::Value Value(int i) const;
 
 private:
+    friend class StaffTable;  // which steps the read: the engine's statement stays inside core/db
+    explicit StaffRowView(sqlite3_stmt* st) : st_(st) {}
     sqlite3_stmt* st_;
 };
 

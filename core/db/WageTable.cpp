@@ -114,7 +114,7 @@ std::vector<WageRecord> WageTable::ReadWith(const QString& where, Month m, db::R
     std::vector<WageRecord> rows;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (fingerprint) fingerprint->AddRow(st, kReadCount);
+        if (fingerprint) db::AddFingerprintRow(*fingerprint, st, kReadCount);
         WageRecord r;
         r.id = sqlite3_column_int64(st, 0);
         r.sMon = m;
