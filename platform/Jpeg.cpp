@@ -1,6 +1,5 @@
 #include "platform/Jpeg.h"
 
-
 #include <jpeglib.h>
 #include <csetjmp>
 #include <cstdio>

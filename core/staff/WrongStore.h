@@ -12,7 +12,7 @@ struct WrongRow {
     long long id = 0;
     StaffTexts texts;
     std::array<QString, kStaffLastCodeCol - kStaffFirstCodeCol + 1> codes;  // columns 25..37
-    StaffRecord stored;                                               // the row as read
+    StaffRecord stored;                                                     // the row as read
 };
 
 // The stored rows of `month`: mode 0 those with sIsOk '0', 1 those with '1', any
