@@ -142,7 +142,8 @@ SaveResult Save(AppContext& ctx, UnitFormHost& main, const UnitChoice& c, const 
     }
 
     std::optional<UnitRecord> seen = opened;
-    if (seen && !ctx.ui.AskYesNo(QStringLiteral("是否要进行修改?"))) Abort();  // declined: state and row as they were
+    // 是 writes the typed unit over the stored one: 否, the default, keeps both as they are.
+    if (seen && !ctx.ui.AskYesNoDefaultNo(QStringLiteral("是否要进行修改?"))) Abort();
     // Another program may have saved the unit since the form opened, or while the question was
     // open: its change is overwritten only on Yes. No (the default) keeps the form open as typed;
     // opened again, the form shows the stored unit.

@@ -83,7 +83,7 @@ TEST(UnitForm, ADeclinedChangeLeavesTheRowAndTheUnitTypeAsTheyWere) {
     ASSERT_EQ(f.ui.shown.size(), 1u);
     EXPECT_EQ(f.ui.shown[0].text, QStringLiteral("是否要进行修改?"));
     EXPECT_EQ(f.ui.shown[0].kind, DlgKind::Confirmation);
-    EXPECT_EQ(f.ui.shown[0].buttons, DlgButtons::YesNo);
+    EXPECT_EQ(f.ui.shown[0].buttons, DlgButtons::YesNoDefaultNo);  // Enter keeps the stored unit
     EXPECT_TRUE(f.state.DepClass.IsEnterprise());
     EXPECT_EQ(f.base.Scalar(QStringLiteral("select DepName||'|'||DepType from Dep_Info")),
               QStringLiteral("某单位|企业事业单位"));
