@@ -222,35 +222,10 @@ bool TFrm_allput::event(QEvent* e) {
 }
 
 bool TFrm_allput::eventFilter(QObject* watched, QEvent* e) {
-    if ((watched != Name && watched != DT1 && watched != DT2) || e->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, e);
-    const auto& key = *static_cast<QKeyEvent*>(e);
-    if (watched == Name) {
-        // Enter or Tab writes the name and the sheet moves on as its own keys do; Esc drops the
-        // typing and stays (it never reaches the form, which it would close).
-        if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
-            nameOpen_ = false;  // before the focus leaves, which would write the typing
-            SheetBook1->ReturnFromEditor(std::nullopt);
-            HideEditors();
-            return true;
-        }
-        const std::optional<SheetView::Step> step = SheetView::StepOf(key);
-        if (!step) return false;
-        NameExit();
-        SheetBook1->ReturnFromEditor(step);
-        return true;
-    }
-    switch (DateBoxKeyOf(key, watched == DT1)) {
-    case DateBoxKey::ToMonth: DT2->setFocus(); return true;
-    case DateBoxKey::ToYear: DT1->setFocus(); return true;
-    case DateBoxKey::Leave:
-        SheetBook1->ReturnFromEditor(std::nullopt);
-        DT1->hide();
-        DT2->hide();
-        return true;
-    case DateBoxKey::Pass: break;
-    }
-    return false;
+    if (e->type() == QEvent::KeyPress && (watched == Name || watched == DT1 || watched == DT2))
+        return StaffEditorKey({Name, DT1, DT2, SheetBook1, &nameOpen_, [this] { NameExit(); }}, watched,
+                              *static_cast<QKeyEvent*>(e));
+    return QDialog::eventFilter(watched, e);
 }
 
 void TFrm_allput::CentreOnMain() { PlaceForm(this, ctx_.mainWidget); }

@@ -156,13 +156,6 @@ void MonputCellEditors::NameExit() {
     Name->clear();
 }
 
-void MonputCellEditors::CancelName() {
-    nameOpen_ = false;  // before the focus leaves, which would write the typing
-    view_.ReturnFromEditor(std::nullopt);
-    Name->hide();
-    Name->clear();
-}
-
 void MonputCellEditors::DT2Change() {
     const bool focused = DT1->hasFocus() || DT2->hasFocus();
     if (EditCellRow > 0 && EditCellCol > 0)
@@ -173,46 +166,38 @@ void MonputCellEditors::DT2Change() {
     if (focused) view_.ReturnFromEditor(std::nullopt);
 }
 
-void MonputCellEditors::CancelDates() {
-    view_.ReturnFromEditor(std::nullopt);
-    DT1->hide();
-    DT2->hide();
-}
-
 bool MonputCellEditors::eventFilter(QObject* watched, QEvent* e) {
     if (watched == Name && e->type() == QEvent::FocusOut) NameExit();
-    if (e->type() != QEvent::KeyPress || (watched != Name && watched != DT1 && watched != DT2))
-        return QObject::eventFilter(watched, e);
-    const auto& key = *static_cast<QKeyEvent*>(e);
-    if (watched == Name) {
-        // Enter and Tab write the name and move on as in the sheet; Esc drops the typing.
-        if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
-            CancelName();
-            return true;
-        }
-        const std::optional<SheetView::Step> step = SheetView::StepOf(key);
-        if (!step) return false;
-        NameExit();
-        view_.ReturnFromEditor(step);
-        return true;
-    }
-    switch (DateBoxKeyOf(key, watched == DT1)) {
-    case DateBoxKey::ToMonth: DT2->setFocus(); return true;
-    case DateBoxKey::ToYear: DT1->setFocus(); return true;
-    case DateBoxKey::Leave: CancelDates(); return true;
-    case DateBoxKey::Pass: break;
-    }
-    return false;
+    if (e->type() == QEvent::KeyPress && (watched == Name || watched == DT1 || watched == DT2))
+        return StaffEditorKey({Name, DT1, DT2, &view_, &nameOpen_, [this] { NameExit(); }}, watched,
+                              *static_cast<QKeyEvent*>(e));
+    return QObject::eventFilter(watched, e);
 }
 
-DateBoxKey DateBoxKeyOf(const QKeyEvent& e, bool onYear) {
-    if (e.key() == Qt::Key_Escape && e.modifiers() == Qt::NoModifier) return DateBoxKey::Leave;
-    const std::optional<SheetView::Step> step = SheetView::StepOf(e);
-    if (!step) return DateBoxKey::Pass;
-    const bool forward = *step == SheetView::Step::Down || *step == SheetView::Step::Right;
-    if (onYear && forward) return DateBoxKey::ToMonth;
-    if (!onYear && *step == SheetView::Step::Left) return DateBoxKey::ToYear;
-    return DateBoxKey::Leave;
+bool StaffEditorKey(const StaffEditorKeys& ed, const QObject* watched, const QKeyEvent& key) {
+    const bool esc = key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier;
+    const std::optional<SheetView::Step> step = SheetView::StepOf(key);
+    if (!esc && !step) return false;  // the editor's own key
+    if (watched == ed.name && step) {
+        ed.writeName();
+        ed.view->ReturnFromEditor(step);
+        return true;
+    }
+    if (watched == ed.year && (step == SheetView::Step::Down || step == SheetView::Step::Right)) {
+        ed.month->setFocus();
+        return true;
+    }
+    if (watched == ed.month && step == SheetView::Step::Left) {
+        ed.year->setFocus();
+        return true;
+    }
+    *ed.nameOpen = false;  // before the focus leaves the name edit, which would write the typing
+    ed.view->ReturnFromEditor(std::nullopt);
+    ed.name->hide();
+    ed.name->clear();
+    ed.year->hide();
+    ed.month->hide();
+    return true;
 }
 
 int StaffSheetWidth(const TSheetBook& book, const QWidget& view, int least) {

@@ -72,9 +72,6 @@ protected:
 
 private:
     void ShowList(int index, int row, int col, int x2, int y2);
-    // Closes the name edit or the date combos without writing; the sheet takes the keys.
-    void CancelName();
-    void CancelDates();
     void Place(QWidget* w, int row, int col, int width);
 
     TSheetBook& book_;
@@ -83,16 +80,22 @@ private:
     bool nameOpen_ = false;  // the name edit shows a cell's text; leaving it writes that back
 };
 
-// What a key pressed in the year or month combo does. Only a chosen month writes the cell
-// (picked from the list, or by the arrow keys and the wheel on the month): the keys that leave
-// write nothing, so a year and a month the user never chose never land in the cell.
-enum class DateBoxKey {
-    Pass,     // the combo's own key
-    ToMonth,  // Enter or Tab on the year goes on to the month
-    ToYear,   // Shift+Tab on the month goes back to the year
-    Leave,    // any other Enter or Tab, and Esc: both combos close, the cell stays as it was
+// The keys of a staff sheet's name edit and date combos, alike in every staff sheet. Enter and
+// Tab in the name edit write the typed name (`writeName`) and the sheet moves on as with its own
+// keys; on the year they go on to the month, Shift+Tab on the month goes back. Esc, and any other
+// Enter or Tab in the combos, close the editors writing nothing and the sheet takes the keys; Esc
+// never reaches the form, which it would close. Only a chosen month writes the date (picked from
+// the list, or by the arrow keys and the wheel on the month), so a year and a month the user never
+// chose never land in the cell. Answers whether the key was taken.
+struct StaffEditorKeys {
+    QLineEdit* name;
+    QComboBox* year;
+    QComboBox* month;
+    SheetView* view;
+    bool* nameOpen;  // the name edit shows a cell's text; leaving it writes that back
+    std::function<void()> writeName;
 };
-DateBoxKey DateBoxKeyOf(const QKeyEvent& e, bool onYear);
+bool StaffEditorKey(const StaffEditorKeys& editors, const QObject* watched, const QKeyEvent& key);
 
 // The width a sheet view needs to show every shown column, and never less than `least`.
 int StaffSheetWidth(const TSheetBook& book, const QWidget& view, int least);

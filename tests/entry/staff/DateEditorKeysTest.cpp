@@ -1,6 +1,6 @@
 // The birth-date and name editors of the three staff sheets, left by every key: only a month
 // the user chose, or a name the user typed, reaches the cell; no key that leaves an editor
-// closes the sheet under it.
+// closes the sheet under it. The keys are pressed, as a person presses them.
 #include "entry/staff/AllputForm.h"
 #include "entry/staff/MonputCellEditors.h"
 #include "entry/staff/MonputForm.h"
@@ -27,7 +27,7 @@ enum class Kind { Batch, MonthList, ErrorList };
 
 // One sheet opened over one stored person born 1980-05, in row 3, as its user sees it.
 struct OpenSheet {
-    explicit OpenSheet(Kind kind) : env("否", kind == Kind::Batch ? "0" : "4"), kind(kind) {
+    explicit OpenSheet(Kind kind) : env("否", kind == Kind::Batch ? "0" : "4") {
         const int mon = kind == Kind::Batch ? 0 : 4;
         // The error list shows failing rows only.
         env.Store(mon, "甲", "1", kind == Kind::ErrorList ? "0" : "1", kind == Kind::ErrorList ? "大专" : "大学本科");
@@ -79,12 +79,8 @@ struct OpenSheet {
         ASSERT_NE(f, nullptr);
         QTest::keyClick(f, Qt::Key(key), mods);
     }
-    QString MonthText(int m) const {
-        return kind == Kind::ErrorList ? QString::number(m) : QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-    }
 
     MonputEnv env;
-    Kind kind;
     std::unique_ptr<TFrm_allput> batch;
     std::optional<test::ListWindow> list;
     std::unique_ptr<WrongForm> errors;
@@ -103,74 +99,47 @@ struct Press {
 const Kind kKinds[] = {Kind::Batch, Kind::MonthList, Kind::ErrorList};
 const char* KindName(Kind k) { return k == Kind::Batch ? "batch" : k == Kind::MonthList ? "month list" : "error list"; }
 
-TEST(DateEditorKeys, OnlyAChosenMonthWritesTheBirthCellAndNoKeyClosesTheSheet) {
+TEST(DateEditorKeys, OnlyAChosenMonthOrATypedNameWritesTheCellAndNoKeyClosesTheSheet) {
     struct Case {
         const char* what;
+        int col;  // 6 the birth date, its year box opened; 1 the name, "B" typed on its end
         std::vector<Press> keys;
-        int writtenMonth;  // 0: the cell keeps its text
-        int writtenYear = 1942;
+        const char* written;  // the cell afterwards (months as the sheet pads them); null: as it was
     };
+    const Press enter{Qt::Key_Return}, tab{Qt::Key_Tab}, esc{Qt::Key_Escape}, down{Qt::Key_Down};
     const Case cases[] = {
-        {"Enter on the year, Enter on the month", {{Qt::Key_Return}, {Qt::Key_Return}}, 0},
-        {"Enter, then Tab", {{Qt::Key_Return}, {Qt::Key_Tab}}, 0},
-        {"Tab, then Tab", {{Qt::Key_Tab}, {Qt::Key_Tab}}, 0},
-        {"keypad Enter twice", {{Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}, 0},
-        {"Esc on the year", {{Qt::Key_Escape}}, 0},
-        {"Esc on the month", {{Qt::Key_Return}, {Qt::Key_Escape}}, 0},
-        {"Shift+Tab back to the year, then Esc",
-         {{Qt::Key_Tab}, {Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_Escape}},
-         0},
-        {"a year chosen alone", {{Qt::Key_Down}, {Qt::Key_Return}, {Qt::Key_Return}}, 0},
-        {"a month chosen by the arrow", {{Qt::Key_Return}, {Qt::Key_Down}}, 2},
-        {"a year and a month chosen", {{Qt::Key_Down}, {Qt::Key_Tab}, {Qt::Key_Down}, {Qt::Key_Down}}, 2, 1943},
+        {"Enter on the year, Enter on the month", 6, {enter, enter}, nullptr},
+        {"Enter, then Tab", 6, {enter, tab}, nullptr},
+        {"Tab, then Tab", 6, {tab, tab}, nullptr},
+        {"keypad Enter twice", 6, {{Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}, nullptr},
+        {"Esc on the year", 6, {esc}, nullptr},
+        {"Esc on the month", 6, {enter, esc}, nullptr},
+        {"Shift+Tab back to the year, then Esc", 6, {tab, {Qt::Key_Backtab, Qt::ShiftModifier}, esc}, nullptr},
+        {"a year chosen alone", 6, {down, enter, enter}, nullptr},
+        {"a month chosen by the arrow", 6, {enter, down}, "1942-02"},
+        {"a year and a month chosen", 6, {down, tab, down, down}, "1943-02"},
+        {"the name left by Enter", 1, {enter}, "甲B"},
+        {"the name left by Tab", 1, {tab}, "甲B"},
+        {"the name left by Esc", 1, {esc}, nullptr},
     };
     for (Kind kind : kKinds) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(KindName(kind)) + ": " + c.what);
             OpenSheet s(kind);
-            const QString before = s.book->GetCellText(3, 6);
-            ASSERT_EQ(before, "1980-05");
-            s.dblClick(3, 6);
-            ASSERT_TRUE(s.year->isVisible());
-            ASSERT_EQ(QApplication::focusWidget(), s.year);
+            const QString before = s.book->GetCellText(3, c.col);
+            ASSERT_EQ(before, c.col == 1 ? "甲" : "1980-05");
+            s.dblClick(3, c.col);
+            ASSERT_EQ(QApplication::focusWidget(), c.col == 1 ? static_cast<QWidget*>(s.name) : s.year);
+            if (c.col == 1) QTest::keyClicks(s.name, "B");
             for (const Press& p : c.keys) OpenSheet::Press(p.key, p.mods);
-            const QString want =
-                c.writtenMonth == 0 ? before : QString::number(c.writtenYear) + "-" + s.MonthText(c.writtenMonth);
-            EXPECT_EQ(s.book->GetCellText(3, 6), want);
-            EXPECT_TRUE(s.year->isHidden());
-            EXPECT_TRUE(s.month->isHidden());
-            EXPECT_TRUE(s.form->isVisible());  // Esc left the boxes, not the sheet
-            EXPECT_NE(QApplication::focusWidget(), nullptr);
-            EXPECT_TRUE(s.form->isAncestorOf(QApplication::focusWidget()));
-        }
-    }
-}
-
-TEST(DateEditorKeys, TheNameEditWritesOnEnterAndTabAndEscDropsTheTyping) {
-    struct Case {
-        const char* what;
-        Press key;
-        bool written;
-    };
-    const Case cases[] = {
-        {"Enter", {Qt::Key_Return}, true},
-        {"Tab", {Qt::Key_Tab}, true},
-        {"Esc", {Qt::Key_Escape}, false},
-    };
-    for (Kind kind : kKinds) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(KindName(kind)) + ": " + c.what);
-            OpenSheet s(kind);
-            s.dblClick(3, 1);
-            ASSERT_EQ(QApplication::focusWidget(), s.name);
-            QTest::keyClicks(s.name, "B");  // typed on the end of the shown name
-            OpenSheet::Press(c.key.key, c.key.mods);
-            EXPECT_EQ(s.book->GetCellText(3, 1), c.written ? "甲B" : "甲");
-            EXPECT_TRUE(s.name->isHidden());
-            EXPECT_TRUE(s.form->isVisible());
+            QString want = c.written ? QString::fromUtf8(c.written) : before;
+            if (kind == Kind::ErrorList && c.col == 6 && c.written) want.replace("-0", "-");  // months unpadded
+            EXPECT_EQ(s.book->GetCellText(3, c.col), want);
+            EXPECT_TRUE(s.name->isHidden() && s.year->isHidden() && s.month->isHidden());
+            EXPECT_TRUE(s.form->isVisible());  // Esc left the editor, not the sheet
             // The focus is back in the sheet, and leaving it later writes nothing more.
-            EXPECT_TRUE(s.form->isAncestorOf(QApplication::focusWidget()));
-            EXPECT_NE(QApplication::focusWidget(), s.name);
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && s.form->isAncestorOf(focus) && focus != s.name && focus != s.year && focus != s.month);
         }
     }
 }
