@@ -10,7 +10,8 @@ namespace {
 
 using test::MonputEnv;
 
-TEST(StaffErrorList, BadWorkYearsRefuseTheSaveAndInsertedRowsAreSkippedWithANote) {
+// Work years that are no number refuse the save as on every staff sheet (SecondWriterTest's table).
+TEST(StaffErrorList, RowsInsertedInTheListAreSkippedWithANote) {
     MonputEnv env("否", "4");
     const long long a = env.Store(4, "错一", "1", "0", "大专");
     const long long b2 = env.Store(4, "错二", "2", "0", "大专");
@@ -21,19 +22,7 @@ TEST(StaffErrorList, BadWorkYearsRefuseTheSaveAndInsertedRowsAreSkippedWithANote
     b.InsertRows(4, 1);  // a row inserted between the two: it has no id
     MonputEnv::Type(b, 4, MonputEnv::ValidTexts("新来的", "9"));
     b.SetCellText(3, 9, "大学本科");
-    b.SetCellText(3, 8, "两年");
     b.SetCellText(5, 9, "大学本科");
-    env.ui.Clear();
-    // Work years that are no number refuse the whole save, as on every staff sheet.
-    EXPECT_EQ(list.Save(), StaffErrorList::SaveResult::Refused);
-    ASSERT_EQ(env.ui.Texts().size(), 1);
-    EXPECT_TRUE(env.ui.Texts()[0].contains("第1行（错一）的其中本岗位年限“两年”不是这样的数字"))
-        << env.ui.Texts()[0].toStdString();
-    EXPECT_EQ(env.tb.Scalar("select group_concat(sIsok) from Staff_moninfo where id in (?, ?)", {a, b2}), "0,0");
-    EXPECT_EQ(b.GetCellText(3, 8), "两年");  // the person's typing stays to be corrected
-    EXPECT_TRUE(b.IsMarked(3, 8));
-
-    b.SetCellText(3, 8, "2");
     env.ui.Clear();
     EXPECT_EQ(list.Save(), StaffErrorList::SaveResult::Skipped);
     ASSERT_EQ(env.ui.Texts().size(), 1);

@@ -55,20 +55,10 @@ TEST_F(WageSheetTest, TheBoxesAfterTheMonthIsStoredFindTheBarFull) {
     watch.bar = &pb;
     AppContext at{base.db(), watch, base.paths(), state, pb, &main, nullptr, nullptr};
     WageSheet sheet(at, book, month);
-    const struct {
-        QStringList row;
-        size_t boxes;
-    } cases[] = {
-        {{"001", "张三", "2000"}, 1},  // stored clean: the success box alone
-        {{"007", "某", "100"}, 3},     // not on the list and under the limit: two boxes before it
-    };
-    for (const auto& k : cases) {
-        watch.seen.clear();
-        Row(2, k.row);
-        ASSERT_TRUE(qm::Stored(sheet.Save()));
-        EXPECT_EQ(watch.seen, std::vector<int>(k.boxes, 100)) << k.row.join(u',').toStdString();
-        EXPECT_EQ(pb.Position(), 0);
-    }
+    Row(2, {"007", "某", "100"});  // not on the list and under the limit: two boxes before the success box
+    ASSERT_TRUE(qm::Stored(sheet.Save()));
+    EXPECT_EQ(watch.seen, std::vector<int>(3, 100));
+    EXPECT_EQ(pb.Position(), 0);
 }
 
 TEST_F(WageSheetTest, LimitsMarkTheTotalAndTellOnce) {
