@@ -77,6 +77,7 @@ bool SheetView::AnyListOpen() const {
 void SheetView::PlaceObjects() {
     for (auto& [id, w] : lists_)
         if (w->isVisible()) PlaceObject(id);
+    emit CellsMoved();
 }
 
 void SheetView::PlaceObject(int id) {

@@ -263,6 +263,21 @@ QRect SheetView::CellRect(int row, int col) const {
     return QRect(grid_->viewport()->mapTo(this, r.topLeft()), r.size());
 }
 
+std::optional<QRect> SheetView::ShownCellRect(int row, int col) const {
+    if (row < 1 || col < 1 || row > model_->rowCount() || col > model_->columnCount()) return std::nullopt;
+    const SheetGrid* g = GridShowing(row, col);
+    const QRect r = g->visualRect(model_->index(row - 1, col - 1));
+    if (r.isEmpty()) return std::nullopt;
+    const QRect shown(g->viewport()->mapTo(this, r.topLeft()), r.size());
+    // The part of the body the frozen panes leave open, in the directions the cell scrolls.
+    const QWidget* port = grid_->viewport();
+    QRect open(port->mapTo(this, QPoint(0, 0)), port->size());
+    if (g == grid_ || g == panes_[1]) open.setTop(open.top() + frozenHeight_);
+    if (g == grid_ || g == panes_[0]) open.setLeft(open.left() + frozenWidth_);
+    if (!open.contains(shown.center())) return std::nullopt;
+    return shown;
+}
+
 void SheetView::GoToCell(int row, int col) {
     const QModelIndex i = model_->index(row - 1, col - 1);
     // The cell alone, whatever modifier is held (the view's own call would add it to the

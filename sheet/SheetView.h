@@ -64,6 +64,10 @@ public:
 
     // Cell rectangle in this widget's coordinates (for placing editors beside a cell).
     QRect CellRect(int row, int col) const;
+    // Where the cell stands on screen, on the pane that shows it, in this widget's coordinates;
+    // none while it is scrolled out of sight (off the body, or under a frozen pane) or hidden.
+    // A form's pop-up editor stands there, and follows it on CellsMoved.
+    std::optional<QRect> ShownCellRect(int row, int col) const;
     // Scrolls so the cell is visible and makes it current.
     void GoToCell(int row, int col);
     // Where a key that leaves an editor takes the current cell: Enter down, Shift+Enter up,
@@ -97,6 +101,9 @@ signals:
     void KeyUp(int key, Qt::KeyboardModifiers modifiers);
     // A paste by a key has just run on the model.
     void KeyPasted();
+    // The cells moved on screen (a scroll, a resize, new widths or heights): the list objects
+    // have followed; the forms' editors over a cell follow through ShownCellRect.
+    void CellsMoved();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

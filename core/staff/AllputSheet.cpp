@@ -86,14 +86,7 @@ void AllputSheet::Recheck() {
 
 void AllputSheet::FillEditorLists() {
     Quiet q(edits_);
-    const std::pair<const char*, const CodeList*> lists[] = {
-        {"XL", &codes_.CodeEduList},    {"GW", &codes_.CodePostList},   {"ZC", &codes_.CodeGradeList0},
-        {"JN", &codes_.CodeGradeList1}, {"Role", &codes_.CodeRoleList}, {"Sg", &codes_.CodeCertyList},
-    };
-    for (const auto& [name, list] : lists) {
-        const int id = book_.ObjectIdByName(QString::fromLatin1(name));
-        if (id >= 0) book_.SetObjectText(id, CodeItemsText(*list));
-    }
+    FillStaffListObjects(book_, codes_);
 }
 
 QStringList AllputSheet::BirthYears() {

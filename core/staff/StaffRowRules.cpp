@@ -34,6 +34,28 @@ int StaffListRows(StaffAttr a, int partyRows) {
     }
 }
 
+void FillStaffListObjects(TSheetBook& book, const CodeLists& codes) {
+    const std::pair<const char*, const CodeList*> lists[] = {
+        {"XL", &codes.CodeEduList},    {"GW", &codes.CodePostList},   {"ZC", &codes.CodeGradeList0},
+        {"JN", &codes.CodeGradeList1}, {"Role", &codes.CodeRoleList}, {"Sg", &codes.CodeCertyList},
+    };
+    for (const auto& [name, list] : lists) {
+        const int id = book.ObjectIdByName(QString::fromLatin1(name));
+        if (id >= 0) book.SetObjectText(id, CodeItemsText(*list));
+    }
+}
+
+std::optional<YearMonth> BirthYearMonth(const QString& cellText) {
+    // What the check leaves of the cell ("1968年3月", "1968.3" and "1968-3" become "1968-03"),
+    // whether or not its year passes.
+    const QString s = RtlTrim(StaffRowRules::NormaliseBirth(cellText).text);
+    const qsizetype dash = s.indexOf(QLatin1Char('-'));
+    if (dash != 4) return std::nullopt;
+    const std::optional<int> year = RtlStrToInt(s.left(dash)), month = RtlStrToInt(s.mid(dash + 1));
+    if (!year || !month || *year < 1000 || *month < 1 || *month > 12) return std::nullopt;
+    return YearMonth{*year, *month};
+}
+
 StaffLayout StaffLayoutFor(UnitClass cls) {
     StaffLayout l;
     if (cls.kind() == UnitClass::Kind::Other) {

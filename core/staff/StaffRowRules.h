@@ -43,6 +43,16 @@ const char* StaffListObject(StaffAttr a);
 // How many rows below its cell a form's list of the attribute reaches: the short lists of
 // sex and the two yes/no pairs 3 (party `partyRows`), the long post list 16, others 9.
 int StaffListRows(StaffAttr a, int partyRows);
+// The items of the coded lists drawn on a staff sheet (XL, GW, ZC, JN, Role, Sg) from the code
+// lists; sexCom and YorN keep the template's.
+void FillStaffListObjects(TSheetBook& book, const CodeLists& codes);
+
+// The year and month a birth cell holds, read as the birth check reads it but at any year; none
+// for an empty or unreadable cell. The birth-date boxes open on it.
+struct YearMonth {
+    int year = 0, month = 0;
+};
+std::optional<YearMonth> BirthYearMonth(const QString& cellText);
 
 // Which form runs the rules; where the forms behave differently the variant decides.
 enum class StaffForm { BatchSheet, MonthlyList, ErrorList };

@@ -8,7 +8,7 @@
 #include "core/sheet/SheetTemplate.h"
 #include "core/staff/StaffRowRules.h"
 #include "entry/EntrySheet.h"
-#include "entry/staff/MonputCellEditors.h"
+#include "entry/staff/StaffCellEditors.h"
 #include "entry/staff/WrongForm.h"
 #include "platform/FormPlacement.h"
 #include "sheet/SheetView.h"
@@ -32,8 +32,6 @@ namespace qm {
 using namespace staffcol;
 
 namespace {
-
-const char* const kObjectNames[8] = {"sexCom", "YorN", "XL", "GW", "ZC", "JN", "Sg", "Role"};
 
 // How many rows below the cell this sheet's party list reaches.
 constexpr int kPartyListRows = 6;
@@ -107,26 +105,16 @@ void TFrm_allput::Build() {
     connect(SheetBook1, &SheetView::KeyPasted, this, [this] { sheet_->PasteFixup(); });
     connect(SheetBook1, &SheetView::RClick, this, [this](int, int) { PopupMenu1->exec(QCursor::pos()); });
 
-    Name = new QLineEdit(this);
-    Name->setObjectName(QStringLiteral("Name"));
-    Name->setGeometry(51, kSheetTop, 65, 21);
-    Name->hide();
-    Name->installEventFilter(this);
-    connect(Name, &QLineEdit::editingFinished, this, [this] { Run([&] { NameExit(); }); });
-    DT1 = new QComboBox(this);
-    DT1->setObjectName(QStringLiteral("DT1"));
-    DT1->setGeometry(269, kSheetTop, 58, 21);
-    DT1->hide();
-    DT1->installEventFilter(this);
-    DT2 = new QComboBox(this);
-    DT2->setObjectName(QStringLiteral("DT2"));
-    DT2->setGeometry(327, kSheetTop, 46, 21);
-    for (int m = 1; m <= 12; ++m) DT2->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
-    DT2->setMaxVisibleItems(12);
-    DT2->hide();
-    DT2->installEventFilter(this);
-    // Only a month the person picks writes the date (setting the index in code does not).
-    connect(DT2, &QComboBox::activated, this, [this](int) { Run([&] { DT2Change(); }); });
+    StaffEditorOptions years;
+    const QStringList birthYears = AllputSheet::BirthYears();
+    years.firstYear = birthYears.first().toInt();
+    years.lastYear = birthYears.last().toInt();
+    years.selectedYear = birthYears[AllputSheet::kBirthYearIndex].toInt();
+    years.col5Span = kPartyListRows;
+    editors_ = std::make_unique<StaffCellEditors>(book_, *SheetBook1, years);
+    Name = editors_->Name;
+    DT1 = editors_->DT1;
+    DT2 = editors_->DT2;
 
     auto button = [this](const char* name, const QString& text, void (TFrm_allput::*fn)()) {
         auto* b = new QPushButton(text, this);
@@ -221,13 +209,6 @@ bool TFrm_allput::event(QEvent* e) {
     return QDialog::event(e);
 }
 
-bool TFrm_allput::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && (watched == Name || watched == DT1 || watched == DT2))
-        return StaffEditorKey({Name, DT1, DT2, SheetBook1, &nameOpen_, [this] { NameExit(); }}, watched,
-                              *static_cast<QKeyEvent*>(e));
-    return QDialog::eventFilter(watched, e);
-}
-
 void TFrm_allput::CentreOnMain() { PlaceForm(this, ctx_.mainWidget); }
 
 void TFrm_allput::FormShow() {
@@ -254,10 +235,7 @@ void TFrm_allput::FormActivate() {
     resize(w.form, kFormHeight);
     LayOutStatus();
     CentreOnMain();
-    for (int i = 0; i < 8; ++i) {
-        SheetObjectIds[size_t(i)] = book_.ObjectIdByName(QString::fromLatin1(kObjectNames[i]));
-        if (SheetObjectIds[size_t(i)] >= 0) book_.ObjectVisible(SheetObjectIds[size_t(i)], false);
-    }
+    editors_->LookupObjects();
     FillSheet();
     const bool entry = !registerMode_;
     SBt->setVisible(!entry);
@@ -274,14 +252,12 @@ void TFrm_allput::FormActivate() {
     Label4->resize(800, Label4->height());
     sheet_->Recheck();
     sheet_->FillEditorLists();
-    DT1->clear();
-    DT1->addItems(AllputSheet::BirthYears());
-    DT1->setCurrentIndex(AllputSheet::kBirthYearIndex);
+    editors_->FillYears();
     Paint();
 }
 
 void TFrm_allput::FillSheet() {
-    HideEditors();
+    editors_->HideAll();
     sheet_->Load();
     Paint();
 }
@@ -314,79 +290,13 @@ void TFrm_allput::LayOutStatus() {
     show(SbPanel1, note, SbPanel1->width());
 }
 
-void TFrm_allput::HideEditors(int exceptObject, bool keepName, bool keepDates) {
-    if (!keepName && Name->isVisible()) {
-        nameOpen_ = false;
-        Name->hide();
-    }
-    if (!keepDates) {
-        DT1->hide();
-        DT2->hide();
-    }
-    for (int i = 0; i < book_.ObjectCount(); ++i)
-        if (i != exceptObject && book_.Object(i).visible) book_.ObjectVisible(i, false);
-}
-
 void TFrm_allput::SheetBook1DblClick(int nRow, int nCol) {
-    EditCellRow = nRow;
-    EditCellCol = nCol;
-    const QRect cell = SheetBook1->CellRect(nRow, nCol).translated(SheetBook1->pos());
-    if (nCol == staffcol::Name) {
-        book_.ObjectVisible(book_.ObjectIdByName(QStringLiteral("sexCom")), false);
-        if (nRow <= 2) return;
-        HideEditors(-1, true, false);
-        Name->setGeometry(cell.left(), cell.top(), std::max(65, cell.width()), std::max(21, cell.height()));
-        Name->setText(book_.GetCellText(nRow, nCol));
-        Name->show();
-        Name->raise();
-        Name->setFocus();
-        nameOpen_ = true;
-        return;
-    }
-    if (nCol == Birth) {
-        if (nRow <= 2) return;
-        HideEditors(-1, false, true);
-        DT1->move(cell.left(), cell.top());
-        DT2->move(cell.left() + DT1->width(), cell.top());
-        DT2->setCurrentIndex(0);
-        DT1->show();
-        DT2->show();
-        DT1->raise();
-        DT2->raise();
-        DT1->setFocus();
-        return;
-    }
-    if (const std::optional<StaffAttr> a = AttrAtSheetCol(nCol)) {
-        if (nRow <= 2) return;
-        const int id = book_.ObjectIdByName(QString::fromLatin1(StaffListObject(*a)));
-        if (id < 0) return;
-        // On an above-size unit the yes/no list of column 14 reaches over the hidden columns to 18.
-        const int x2 = nCol == FullTime && ctx_.state.DepClass.IsAboveSize() ? nCol + 3 : nCol;
-        HideEditors(id);
-        book_.SetObjectPos(id, nCol - 1, nRow - 1, x2, nRow + StaffListRows(*a, kPartyListRows));
-        book_.ObjectVisible(id, true);
-        book_.ObjectSelection(id, -1);
-        book_.SetObjectLink(id, 2, nRow, nCol);
-        return;
-    }
-    HideEditors();
+    editors_->DblClick(nRow, nCol, ctx_.state.DepClass.IsAboveSize());
 }
 
-void TFrm_allput::NameExit() {
-    if (!nameOpen_) return;
-    nameOpen_ = false;
-    book_.SetCellText(EditCellRow, EditCellCol, Name->text());
-    Name->hide();
-    Name->clear();
-}
+void TFrm_allput::NameExit() { editors_->NameExit(); }
 
-void TFrm_allput::DT2Change() {
-    const bool focused = DT1->hasFocus() || DT2->hasFocus();
-    book_.SetCellText(EditCellRow, EditCellCol, DT1->currentText() + QLatin1Char('-') + DT2->currentText());
-    DT1->hide();
-    DT2->hide();
-    if (focused) SheetBook1->ReturnFromEditor(std::nullopt);  // not on to the next button
-}
+void TFrm_allput::DT2Change() { editors_->DT2Change(); }
 
 void TFrm_allput::N1Click() {
     SheetBook1->Edit(SheetView::EditOp::InsertRows);
@@ -420,9 +330,7 @@ void TFrm_allput::BitBtn1Click() {
 
 void TFrm_allput::BitBtn4Click() {
     SheetBook1->CommitPendingEdit();
-    NameExit();
-    DT1->hide();
-    DT2->hide();
+    editors_->CloseAll();
     // The error list stores start-of-period rows: unsaved rows here are saved or given up
     // first, or the list stays shut, so that no save of this sheet is refused afterwards.
     const auto save = [this] {
@@ -449,7 +357,7 @@ void TFrm_allput::BitBtn5Click() { close(); }
 
 void TFrm_allput::reject() {
     SheetBook1->CommitPendingEdit();
-    NameExit();
+    editors_->CloseAll();
     // The register cannot store its edits, so there is nothing to ask there.
     if (!registerMode_ && !sheet_->Edits().MayClose(ctx_.ui)) return;
     QDialog::reject();
@@ -457,15 +365,13 @@ void TFrm_allput::reject() {
 
 void TFrm_allput::BitBtn7Click() {
     SheetBook1->CommitPendingEdit();
-    NameExit();
-    DT1->hide();
-    DT2->hide();
+    editors_->CloseAll();
     sheet_->Save();
     Paint();
 }
 
 void TFrm_allput::SpeedButton1Click() {
-    if (sheet_->Clear()) HideEditors();
+    if (sheet_->Clear()) editors_->HideAll();
     Paint();
 }
 

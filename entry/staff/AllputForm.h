@@ -25,6 +25,7 @@ namespace qm {
 
 struct AppContext;
 class SheetView;
+class StaffCellEditors;
 
 class TFrm_allput : public QDialog, public IForm {
     Q_OBJECT
@@ -66,6 +67,7 @@ public:
 
     bool RegisterMode() const { return registerMode_; }
     AllputSheet& Sheet() { return *sheet_; }
+    StaffCellEditors& Editors() const { return *editors_; }
     TSheetBook& Book() { return book_; }
     SheetView* View() const { return SheetBook1; }
 
@@ -73,15 +75,12 @@ public:
     QLabel *Label1, *Label2, *Label3, *Label4;
     QFrame* GroupBox1;
     SheetView* SheetBook1;
-    QLineEdit* Name;
+    QLineEdit* Name;  // the editors' name edit and date boxes
     QComboBox *DT1, *DT2;
     QPushButton *BitBtn1, *BitBtn4, *BitBtn7, *SpeedButton1, *SBt, *BitBtn5;
     QFrame* Sb;
     QLabel *SbPanel0, *SbPanel1;
     QMenu* PopupMenu1;
-
-    int EditCellRow = 0, EditCellCol = 0;
-    std::array<int, 8> SheetObjectIds{};
 
     // Closing (关闭, the title bar, Esc): asks first when typed or pasted rows are not stored.
     void reject() override;
@@ -89,24 +88,22 @@ public:
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void Build();
     void Paint();         // labels, status and the error-list button from the sheet's state
     void LayOutStatus();  // panel 0 as wide as its text, panel 1 the rest of the form's width
-    void HideEditors(int exceptObject = -1, bool keepName = false, bool keepDates = false);
     void Run(const std::function<void()>& handler);
     void CentreOnMain();
 
     AppContext& ctx_;
     TSheetBook book_;
     std::unique_ptr<AllputSheet> sheet_;
+    std::unique_ptr<StaffCellEditors> editors_;
     std::unique_ptr<IForm> self_;
     bool shown_ = false;
     bool skipNextActivate_ = false;
     bool registerMode_ = false;
-    bool nameOpen_ = false;
     QPointer<QWidget> lastOther_;  // the last window of the program active before this one
 };
 

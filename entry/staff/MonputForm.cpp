@@ -13,7 +13,7 @@
 #include "core/staff/WrongStore.h"
 #include "entry/EntrySheet.h"
 #include "entry/staff/DelPersnoForm.h"
-#include "entry/staff/MonputCellEditors.h"
+#include "entry/staff/StaffCellEditors.h"
 #include "entry/staff/WrongForm.h"
 #include "platform/FormPlacement.h"
 #include "sheet/SheetView.h"
@@ -68,7 +68,7 @@ TFrm_monput::TFrm_monput(AppContext& ctx, QWidget* parent)
     f.setPixelSize(19);
     Label1->setFont(f);
     view_ = NewEntrySheet(book_, this, ctx_.ui);
-    editors_ = std::make_unique<MonputCellEditors>(book_, *view_, StaffEditorOptions{});
+    editors_ = std::make_unique<StaffCellEditors>(book_, *view_, StaffEditorOptions{});
 
     BitBtn2 = new QPushButton(QStringLiteral("编辑"), this);
     B4 = new QPushButton(QStringLiteral("批量核对删除"), this);
@@ -234,6 +234,7 @@ void TFrm_monput::FormShow(qm::Month month) {
 
 void TFrm_monput::FormActivate() {
     SheetEdits::Quiet q(sheet_.Edits());  // the layout and lists are the window's own, not edits
+    editors_->HideAll();                  // their cells are about to show other rows
     book_.BeginUpdate();
     sheet_.Load();
     // The widths the layout gives are the least; the sheet grows until every shown column fits.
@@ -263,9 +264,7 @@ void TFrm_monput::B2Click() {
 
 bool TFrm_monput::B3Click() {
     view_->CommitPendingEdit();
-    editors_->NameExit();
-    editors_->DT1->hide();
-    editors_->DT2->hide();
+    editors_->CloseAll();
     BitBtn2Click();
     const MonputSheet::SaveResult r = sheet_.Save();
     SetStatus(sheet_.Status());
@@ -292,7 +291,7 @@ void TFrm_monput::BitBtn2Click() {
 
 void TFrm_monput::B4Click() {
     view_->CommitPendingEdit();
-    editors_->NameExit();
+    editors_->CloseAll();
     const qm::Month month = sheet_.Month();
     DelPersnoForm f(ctx_, month, this);
     f.Form().setWindowTitle(month.Text() + QStringLiteral("月批量人员删除"));
@@ -303,9 +302,7 @@ void TFrm_monput::B4Click() {
 
 void TFrm_monput::B5Click() {
     view_->CommitPendingEdit();
-    editors_->NameExit();
-    editors_->DT1->hide();
-    editors_->DT2->hide();
+    editors_->CloseAll();
     // The error list stores rows of this month: unsaved rows here are saved or given up first,
     // or the list stays shut, so that no save of this sheet is refused afterwards.
     if (!sheet_.Edits().SettleBeforeStoringForm(

@@ -21,7 +21,7 @@ class QWindow;
 namespace qm {
 
 class SheetView;
-class MonputCellEditors;
+class StaffCellEditors;
 
 class TFrm_monput : public QWidget {
     Q_OBJECT
@@ -74,7 +74,7 @@ public:
 
     TSheetBook& Sheet() { return book_; }
     SheetView* View() const { return view_; }
-    MonputCellEditors& Editors() const { return *editors_; }
+    StaffCellEditors& Editors() const { return *editors_; }
     bool Dirty() const { return sheet_.Dirty(); }
     int Month() const { return sheet_.Month().Number(); }
     MonputSheet& List() { return sheet_; }
@@ -108,7 +108,7 @@ private:
     AppContext& ctx_;
     TSheetBook book_;
     SheetView* view_ = nullptr;
-    std::unique_ptr<MonputCellEditors> editors_;
+    std::unique_ptr<StaffCellEditors> editors_;
     QLabel* sb_ = nullptr;
     MonputSheet sheet_;
     bool listsPending_ = true;

@@ -8,7 +8,7 @@
 #include "core/staff/StaffRowRules.h"
 #include "core/staff/WrongStore.h"
 #include "entry/EntrySheet.h"
-#include "entry/staff/MonputCellEditors.h"
+#include "entry/staff/StaffCellEditors.h"
 #include "platform/FormPlacement.h"
 #include "sheet/SheetView.h"
 #include "shell/DialogParent.h"
@@ -43,8 +43,7 @@ TFrm_wrong::TFrm_wrong(AppContext& ctx, Month month, QWidget* parent)
     opt.lastYear = 2003;
     opt.padMonths = false;
     opt.col5Span = 6;
-    opt.errorListHiding = true;
-    editors_ = std::make_unique<MonputCellEditors>(book_, *view_, opt);
+    editors_ = std::make_unique<StaffCellEditors>(book_, *view_, opt);
 
     BitBtn1 = new QPushButton(QStringLiteral("显示错误"), this);
     BitBtn2 = new QPushButton(QStringLiteral("生成代码/审核/保存"), this);
@@ -101,6 +100,7 @@ void TFrm_wrong::FormShow() {
 
 void TFrm_wrong::LoadErrorList(int mode) {
     ctx_.pb.SetPosition(0);
+    editors_->HideAll();  // their cells are about to show other rows
     const int n = list_.Load(mode);
     sb_->setText(QStringLiteral(" 共有 %1 条记录！").arg(n));
     if (mode == 0 && n == 0) {
@@ -145,8 +145,7 @@ void TFrm_wrong::BitBtn1Click() {
 }
 
 void TFrm_wrong::BitBtn2Click() {
-    editors_->NameExit();
-    editors_->HideAll();
+    editors_->CloseAll();
     view_->CommitPendingEdit();
     book_.SetSelection(1, 1, 1, 1);
     switch (list_.Save()) {

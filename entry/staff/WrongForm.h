@@ -26,7 +26,7 @@ class QPushButton;
 namespace qm {
 
 class SheetView;
-class MonputCellEditors;
+class StaffCellEditors;
 
 class IWrongForm : public IForm {
 public:
@@ -65,7 +65,7 @@ public:
 
     TSheetBook& Sheet() { return book_; }
     SheetView* View() const { return view_; }
-    MonputCellEditors& Editors() const { return *editors_; }
+    StaffCellEditors& Editors() const { return *editors_; }
     QString StatusText() const;
 
     QLabel* Label1 = nullptr;
@@ -89,7 +89,7 @@ private:
     TSheetBook book_;
     StaffErrorList list_;
     SheetView* view_ = nullptr;
-    std::unique_ptr<MonputCellEditors> editors_;
+    std::unique_ptr<StaffCellEditors> editors_;
     QLabel* sb_ = nullptr;
     bool listsPending_ = true;
     bool closed_ = false;

@@ -4,8 +4,8 @@
 #include "core/db/Errors.h"
 #include "entry/EntryRegistration.h"
 #include "entry/staff/DelPersnoForm.h"
-#include "entry/staff/MonputCellEditors.h"
 #include "entry/staff/MonputForm.h"
+#include "entry/staff/StaffCellEditors.h"
 #include "sheet/SheetView.h"
 #include "tests/entry/staff/ListWindow.h"
 #include "tests/entry/staff/MonputTestSupport.h"
@@ -229,7 +229,7 @@ TEST(MonputForm, CellEditorsOpenOverTheirCellsAndWriteBack) {
     MonputEnv env("规上", "2");
     env.Store(2, "甲", "1");
     Window w(env);
-    MonputCellEditors& ed = w->Editors();
+    StaffCellEditors& ed = w->Editors();
     TSheetBook& b = w->Sheet();
     const int xl = ed.SheetObjectIds[2];
     ASSERT_GE(xl, 0);
@@ -272,20 +272,19 @@ TEST(MonputForm, CellEditorsOpenOverTheirCellsAndWriteBack) {
     w->SheetBook1DblClick(3, 6);
     EXPECT_TRUE(ed.DT1->isVisible());
     EXPECT_EQ(ed.DT1->count(), 62);
-    EXPECT_EQ(ed.DT1->currentText(), "1942");
+    EXPECT_EQ(ed.DT1->currentText(), "1980");  // the stored year
     ed.DT2->setCurrentIndex(2);
     ed.DT2Change();
-    EXPECT_EQ(b.GetCellText(3, 6), "1942-03");
+    EXPECT_EQ(b.GetCellText(3, 6), "1980-03");
     EXPECT_TRUE(ed.DT2->isHidden());
 
-    // Here a list over columns 3..5 leaves the date combos be, and columns without an
-    // editor leave an open list be.
+    // A double-click on another cell closes what is open, the cell's own editor or none opens.
     w->SheetBook1DblClick(3, 6);
     w->SheetBook1DblClick(3, 4);
-    EXPECT_FALSE(ed.DT1->isHidden());
+    EXPECT_TRUE(ed.DT1->isHidden());
     EXPECT_TRUE(b.Object(ed.SheetObjectIds[1]).visible);
     w->SheetBook1DblClick(3, 8);
-    EXPECT_TRUE(b.Object(ed.SheetObjectIds[1]).visible);
+    EXPECT_FALSE(b.Object(ed.SheetObjectIds[1]).visible);
 }
 
 TEST(MonputForm, PasteOnAGuishangUnitCopiesColumn15IntoColumn18) {

@@ -2,7 +2,7 @@
 #include "core/app/FormFactory.h"
 #include "entry/EntryRegistration.h"
 #include "entry/staff/DelPersnoForm.h"
-#include "entry/staff/MonputCellEditors.h"
+#include "entry/staff/StaffCellEditors.h"
 #include "entry/staff/WrongForm.h"
 #include "sheet/SheetView.h"
 #include "tests/entry/staff/MonputTestSupport.h"
@@ -102,28 +102,28 @@ TEST(WrongForm, TheNameEditWritesBackAndTheDateEditorUsesUnpaddedMonths) {
     MonputEnv env("否", "4");
     env.Store(4, "错一", "1", "0", "大专");
     Opened w(env, "1");
-    MonputCellEditors& ed = w->Editors();
+    StaffCellEditors& ed = w->Editors();
     w->SheetBook1DblClick(3, 1);
     ed.Name->setText("王 五");
     ed.NameExit();
     EXPECT_EQ(w->Sheet().GetCellText(3, 1), "王 五");
     w->SheetBook1DblClick(3, 6);
     EXPECT_EQ(ed.DT1->itemText(ed.DT1->count() - 1), "2003");
-    EXPECT_EQ(ed.DT1->currentText(), "1942");
+    EXPECT_EQ(ed.DT1->currentText(), "1980");  // the stored year
     ed.DT2->setCurrentIndex(2);
     ed.DT2Change();
-    EXPECT_EQ(w->Sheet().GetCellText(3, 6), "1942-3");
+    EXPECT_EQ(w->Sheet().GetCellText(3, 6), "1980-3");
     w->SheetBook1DblClick(3, 5);
     EXPECT_EQ(w->Sheet().Object(ed.SheetObjectIds[1]).y2, 9);
     w->BitBtn2Click();
-    EXPECT_EQ(env.Col("sName||sBirth", 4), "王五1942-03");  // the check pads a passing month
+    EXPECT_EQ(env.Col("sName||sBirth", 4), "王五1980-03");  // the check pads a passing month
 }
 
 TEST(WrongForm, AColumnWithoutAListHidesTheListsAndAListHidesTheDateCombos) {
     MonputEnv env("否", "4");
     env.Store(4, "错一", "1", "0", "大专");
     Opened w(env, "1");
-    MonputCellEditors& ed = w->Editors();
+    StaffCellEditors& ed = w->Editors();
     TSheetBook& b = w->Sheet();
     const int xl = ed.SheetObjectIds[2], yn = ed.SheetObjectIds[1];
     w->SheetBook1DblClick(3, 9);
