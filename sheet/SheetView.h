@@ -20,7 +20,8 @@
 // - The form's pop-up editors and the list objects write only what the person chose or typed:
 //   Enter or Tab writes a list's chosen item or the name box's text and moves the current cell
 //   (ReturnFromEditor); a pick with the mouse writes and stays; Esc, or Enter and Tab with
-//   nothing chosen (the date boxes write a month as it is picked), close them and change nothing.
+//   nothing chosen, close them and change nothing. The forms' editors stand over their cell
+//   (ShownCellRect) and follow it as the cells move (CellsMoved).
 
 #include "core/sheet/SheetBook.h"
 
