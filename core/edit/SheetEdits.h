@@ -21,6 +21,10 @@ namespace qm {
 
 // Asked before a sheet that holds unsaved changes closes: Yes closes, No (the default) stays.
 inline const QString kCloseUnsavedQuestion = QStringLiteral("上表已经更改，尚未保存。\n是否不保存，直接关闭？");
+// Asked before an error list shows its stored rows again over corrections not yet stored: Yes
+// gives them up, No (the default) keeps them.
+inline const QString kReloadUnsavedQuestion =
+    QStringLiteral("上表已经更改，尚未保存。\n是否放弃修改，重新显示库中已存的错误？");
 // Asked before a form that stores rows of the sheet's month opens over rows not yet saved: Yes
 // saves them first, No gives them up and shows the stored month, Cancel (the default) opens
 // nothing.

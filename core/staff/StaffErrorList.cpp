@@ -10,9 +10,14 @@
 namespace qm {
 
 StaffErrorList::StaffErrorList(AppContext& ctx, TSheetBook& book, const CodeLists& codes, Month month)
-    : ctx_(ctx), book_(book), codes_(codes), month_(month) {}
+    : ctx_(ctx), book_(book), codes_(codes), month_(month), edits_(book) {}
+
+namespace {
+using Quiet = SheetEdits::Quiet;  // the list's own loads, checks and marks are not edits
+}
 
 int StaffErrorList::Load(int mode) {
+    Quiet q(edits_);
     const std::vector<WrongRow> rows = LoadErrorRows(ctx_.db, month_, mode);
     read_.clear();
     book_.BeginUpdate();
@@ -28,10 +33,12 @@ int StaffErrorList::Load(int mode) {
         ++r;
     }
     book_.EndUpdate();
+    edits_.SetDirty(false);
     return int(rows.size());
 }
 
 void StaffErrorList::Check(StaffPass pass) {
+    Quiet q(edits_);
     StaffRowRules rules(book_, codes_, StaffForm::ErrorList, ctx_.state.DepClass);
     book_.BeginUpdate();
     rules.CheckRows(pass);
@@ -42,6 +49,7 @@ void StaffErrorList::Check(StaffPass pass) {
 }
 
 StaffErrorList::SaveResult StaffErrorList::Save() {
+    Quiet q(edits_);
     const QString what = staffvalue::ListName(month_);
     WrongSaveReport rep;
     StaffSaveRun run;

@@ -6,6 +6,7 @@
 // TFrm_wrong keeps the widgets and forwards its buttons here.
 
 #include "core/base/AppContext.h"
+#include "core/edit/SheetEdits.h"
 #include "core/staff/StaffListWriter.h"
 #include "core/staff/StaffRowRules.h"
 
@@ -41,12 +42,18 @@ public:
     // default, keeps them).
     SaveResult Save();
 
+    // Whether the list holds corrections typed or pasted since it was last loaded.
+    bool Dirty() const { return edits_.Dirty(); }
+    // The list's edit state and its questions before typed work is given up.
+    SheetEdits& Edits() { return edits_; }
+
 private:
     AppContext& ctx_;
     TSheetBook& book_;
     const CodeLists& codes_;
     Month month_;
     ReadStaffRows read_;
+    SheetEdits edits_;
 };
 
 }  // namespace qm

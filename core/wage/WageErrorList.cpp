@@ -21,6 +21,15 @@ namespace {
 
 constexpr int kLastClearedCol = 13;
 
+using Quiet = SheetEdits::Quiet;  // the list's own loads, totals and marks are not edits
+
+// A sheet row that holds nothing the list reads.
+bool BlankRow(const TSheetBook& book, int r) {
+    for (int c = wagecol::Number; c <= wagecol::N4; ++c)
+        if (!RtlTrim(book.GetCellText(r, c)).isEmpty()) return false;
+    return RtlTrim(book.GetCellText(r, wagecol::Id)).isEmpty();
+}
+
 // The rows the re-check writes, in sheet order: each with the id it updates.
 struct Pending {
     int row;
@@ -71,9 +80,10 @@ QString WageErrorCaption(qm::Month month) { return month.Text() + QStringLiteral
 QString WageErrorCountText(int n) { return QStringLiteral("共有") + QString::number(n) + QStringLiteral("条记录!"); }
 
 WageErrorList::WageErrorList(AppContext& ctx, TSheetBook& book, qm::Month month)
-    : ctx_(ctx), book_(book), month_(month) {}
+    : ctx_(ctx), book_(book), month_(month), edits_(book) {}
 
 int WageErrorList::Load() {
+    Quiet q(edits_);
     const std::vector<WageRecord> rows = WageTable(ctx_.db).ReadFailed(month_);
     const WageRoster roster = WageRoster::Load(ctx_.db, month_);
     read_.clear();
@@ -102,10 +112,12 @@ int WageErrorList::Load() {
     book_.SetSelection(1, 1, 1, 1);
     book_.EndUpdate();
     count_ = int(rows.size());
+    edits_.SetDirty(false);
     return count_;
 }
 
 bool WageErrorList::Recheck() {
+    Quiet q(edits_);
     const WageRoster roster = WageRoster::Load(ctx_.db, month_);
     const WageAudit audit(roster);
     // Every row is checked and painted first; only a sheet without a bad amount is written, all
@@ -114,7 +126,11 @@ bool WageErrorList::Recheck() {
     // row leaves it as it was read.
     std::unordered_map<long long, std::optional<Pending>> last;
     QStringList notStored;  // rows typed into the list: no stored row to update
-    for (int r = kWageFirstRow; r <= book_.MaxRow() && !book_.GetCellText(r, wagecol::Name).isEmpty(); ++r) {
+    // Every row the list shows, a stored row whose name is empty among them: it is checked and
+    // written as the others, so that no correction below it is dropped.
+    const int lastRow = book_.LastUsedRow();
+    for (int r = kWageFirstRow; r <= lastRow; ++r) {
+        if (BlankRow(book_, r)) continue;
         WageLine line;
         ReadWageLine(book_, r, line);
         const WageCheck c = audit.Check(line, NameCleanup::TrimOnly);
@@ -238,6 +254,9 @@ void WageErrorList::TellNotAsRead(const db::RowNotLoaded& e) {
 }
 
 bool WageErrorList::Accept() {
+    // The list is shown again after the accept: typed corrections are given up only on Yes.
+    if (Dirty() && !ctx_.ui.AskYesNoDefaultNo(kReloadUnsavedQuestion)) return false;
+    Quiet q(edits_);
     // Only the totals the list shows, as it read them: one stored meanwhile is not accepted unseen.
     std::vector<RowOnSheet> shown;
     QSet<long long> seen;
@@ -282,7 +301,15 @@ void WageErrorList::DeleteRow(int row) {
         TellNotAsRead(e);
         return;
     }
-    Load();
+    if (!Dirty()) {
+        Load();
+        return;
+    }
+    // Corrections typed in other rows stay as typed: only the deleted row leaves the sheet.
+    Quiet q(edits_);
+    book_.DeleteRows(row, 1);
+    read_.erase(id);
+    --count_;
 }
 
 bool WageErrorList::Export() {

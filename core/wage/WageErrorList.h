@@ -7,6 +7,7 @@
 
 #include "core/base/AppContext.h"
 #include "core/db/WageTable.h"
+#include "core/edit/SheetEdits.h"
 
 #include <QString>
 
@@ -43,12 +44,13 @@ public:
     bool Recheck();
 
     // Accepts the out-of-range totals of the rows the list shows (wFlag "1"), refused as the
-    // re-check is when one of them changed since the load; then reloads. Answers whether it
-    // ran through.
+    // re-check is when one of them changed since the load; then reloads, after asking (No the
+    // default) when that gives typed corrections up. Answers whether it ran through.
     bool Accept();
 
     // Deletes the stored row behind a sheet row (no row read, e.g. the header: nothing), refused
-    // as the re-check is when it changed since the load; then reloads.
+    // as the re-check is when it changed since the load; then reloads, or, over corrections
+    // typed in other rows, takes only that row off the sheet.
     void DeleteRow(int row);
 
     // Writes the listed numbers and names to ERROR/<m>月错误名单.xlsx and opens the folder.
@@ -58,6 +60,9 @@ public:
     int Count() const { return count_; }
     // Whether a re-check, an accept or a delete has changed stored rows of the month.
     bool Stored() const { return stored_; }
+    // Whether the list holds corrections typed or pasted since it was last loaded.
+    bool Dirty() const { return edits_.Dirty(); }
+    SheetEdits& Edits() { return edits_; }
 
 private:
     // A sheet row and the stored row, by id, it writes to.
@@ -74,6 +79,7 @@ private:
     int count_ = 0;
     bool stored_ = false;
     std::unordered_map<long long, WageRecord> read_;  // the listed rows as read, by id
+    SheetEdits edits_;
 };
 
 }  // namespace qm

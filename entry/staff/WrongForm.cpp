@@ -14,7 +14,6 @@
 #include "shell/DialogParent.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,6 +113,7 @@ void TFrm_wrong::LoadErrorList(int mode) {
 }
 
 void TFrm_wrong::FormActivate() {
+    SheetEdits::Quiet q(list_.Edits());  // the layout is the window's own, not an edit
     editors_->LookupObjects();
     const UnitClass dep = ctx_.state.DepClass;
     ApplyStaffLayout(book_, dep, /*hideByWidth=*/false);
@@ -139,6 +139,14 @@ void TFrm_wrong::InitCmBox() {
 }
 
 void TFrm_wrong::BitBtn1Click() {
+    view_->CommitPendingEdit();
+    editors_->CloseAll();
+    // 显示错误 shows the stored rows again: typed corrections are given up only on 是.
+    if (list_.Dirty() && !ctx_.ui.AskYesNoDefaultNo(kReloadUnsavedQuestion)) return;
+    ShowErrors();
+}
+
+void TFrm_wrong::ShowErrors() {
     LoadErrorList(0);
     if (closed_) return;
     RecheckRows(/*numberFirst=*/false);
@@ -151,18 +159,23 @@ void TFrm_wrong::BitBtn2Click() {
     switch (list_.Save()) {
     case StaffErrorList::SaveResult::Empty: Abort();
     case StaffErrorList::SaveResult::Stored:
-    case StaffErrorList::SaveResult::Reload: BitBtn1Click(); break;
+    case StaffErrorList::SaveResult::Reload: ShowErrors(); break;
     case StaffErrorList::SaveResult::Skipped:
     case StaffErrorList::SaveResult::Refused:
     case StaffErrorList::SaveResult::Failed: break;
     }
 }
 
-void TFrm_wrong::BitBtn5Click() {
+void TFrm_wrong::BitBtn5Click() { reject(); }
+
+void TFrm_wrong::reject() {
+    view_->CommitPendingEdit();
+    editors_->CloseAll();
+    if (!list_.Edits().MayClose(ctx_.ui)) return;
     editors_->HideObjects();
     closed_ = true;
     Finish();
-    if (isVisible()) reject();
+    if (isVisible()) QDialog::reject();
 }
 
 void TFrm_wrong::Finish() {
@@ -175,11 +188,6 @@ void TFrm_wrong::done(int r) {
     closed_ = true;
     Finish();
     QDialog::done(r);
-}
-
-void TFrm_wrong::closeEvent(QCloseEvent* e) {
-    Finish();
-    QDialog::closeEvent(e);
 }
 
 void TFrm_wrong::Open() {

@@ -51,7 +51,7 @@ public:
     void InitCmBox();
     void BitBtn1Click();  // 显示错误
     void BitBtn2Click();  // 生成代码/审核/保存
-    void BitBtn5Click();  // 取消: refreshes the opener and closes
+    void BitBtn5Click();  // 取消: refreshes the opener and closes, asking first over unsaved corrections
     void SheetBook1DblClick(int row, int col);
     void N1Click();  // 插入
     void N2Click();  // 整条删除 (the sheet only)
@@ -76,12 +76,15 @@ public:
     QPushButton* BitBtn5 = nullptr;
     QMenu* PopupMenu1 = nullptr;
 
+    // Closing (取消, Esc, the close box): asks first when typed corrections are not stored.
+    void reject() override;
+
 protected:
     void done(int r) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     void Finish();
+    void ShowErrors();  // the stored rows with errors, checked
     void Run(const std::function<void()>& handler);
     void RecheckRows(bool numberFirst);
 

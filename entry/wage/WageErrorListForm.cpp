@@ -107,6 +107,12 @@ void TFrm_wrontWage::ReloadOpenerOnce() {
     if (reloadOpener_) reloadOpener_();
 }
 
+void TFrm_wrontWage::reject() {
+    view_->CommitPendingEdit();
+    if (!list_.Edits().MayClose(ctx_.ui)) return;
+    QDialog::reject();
+}
+
 void TFrm_wrontWage::done(int r) {
     // However the list closes (取消, the window's close box, no rows left), the sheet reloads.
     ReloadOpenerOnce();
@@ -122,12 +128,14 @@ void TFrm_wrontWage::B1Click() {
 }
 
 void TFrm_wrontWage::Button1Click() {
+    view_->CommitPendingEdit();
     list_.Accept();
     sbCount_->setText(WageErrorCountText(list_.Count()));
     if (list_.Count() == 0) CloseAndReloadOpener();
 }
 
 void TFrm_wrontWage::N1Click() {
+    view_->CommitPendingEdit();
     list_.DeleteRow(WageErrorRow);
     sbCount_->setText(WageErrorCountText(list_.Count()));
     if (list_.Count() == 0) CloseAndReloadOpener();

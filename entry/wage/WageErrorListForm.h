@@ -44,6 +44,9 @@ public:
     bool Stored() const { return list_.Stored(); }
     int WageErrorRow = 0;  // the row last clicked with either button
 
+    // Closing (取消, Esc, the close box): asks first when typed corrections are not stored.
+    void reject() override;
+
 protected:
     void done(int r) override;
 

@@ -11,12 +11,15 @@
 #include "entry/staff/AllputForm.h"
 #include "entry/staff/DelPersnoForm.h"
 #include "entry/staff/PerputForm.h"
+#include "entry/staff/WrongForm.h"
+#include "entry/wage/WageErrorListForm.h"
 #include "entry/wage/WageSheetForm.h"
 #include "shell/MainForm.h"
 #include "tests/entry/staff/ListWindow.h"
 #include "tests/support/RecordingMain.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,50 @@ bool ClosingKeepsTyped(Dialog& f, int row, int col) {
     f.Book().SetCellText(row, col, QStringLiteral("新人"));
     f.reject();
     return f.isVisible();
+}
+
+// How a person leaves a list with typed corrections: its 取消, Esc, the close box, or a button that
+// shows the stored rows again.
+enum class Leave { Cancel, Esc, CloseBox, Reload };
+template <class List>
+void LeaveList(List& f, Leave how, const std::function<void()>& cancel, const std::function<void()>& reload) {
+    if (how == Leave::Cancel) cancel();
+    if (how == Leave::Esc)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Escape);
+    if (how == Leave::CloseBox) f.close();
+    if (how == Leave::Reload) reload();
+}
+
+// The staff error list of month 2 over 甲's row stored with an error, its name typed over.
+bool StaffErrorsKeepTyped(MonputEnv& env, Leave how) {
+    env.tb.db().Exec("update Staff_moninfo set sIsok='0' where sMon=2 and sNumber='1'");
+    WrongForm list(env.ctx, Month(2));
+    TFrm_wrong& f = list.Form();
+    f.FormShow();
+    f.FormActivate();
+    f.show();
+    f.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Sheet().SetCellText(3, 1, QStringLiteral("新人"));
+    LeaveList(
+        f, how, [&] { f.BitBtn5Click(); }, [&] { f.BitBtn1Click(); });
+    return f.isVisible() && f.Sheet().GetCellText(3, 1) == "新人";
+}
+
+// The wage error list of month 2 over 甲's total stored out of range, a correction typed over it.
+bool WageErrorsKeepTyped(MonputEnv& env, Leave how) {
+    env.tb.db().Exec(
+        "insert into Wage_Info(Smon,sNumber,sName,sN1,sTotal,sFlag,wFlag) values(2,'1','甲',999999,999999,'1','0')");
+    TFrm_wrontWage f(env.ctx, Month(2));
+    f.FormShow();
+    f.show();
+    f.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Book().SetCellText(2, 3, QStringLiteral("5000"));
+    LeaveList(
+        f, how, [&] { f.BitBtn2Click(); }, [&] { f.Button1Click(); });
+    return f.isVisible() && f.Book().GetCellText(2, 3) == "5000" &&
+           env.tb.Scalar("select wFlag||sTotal from Wage_Info") == "0999999";
 }
 
 bool DeletingMatches(MonputEnv& env, bool one) {
@@ -119,6 +166,14 @@ TEST(QuestionDefaults, EveryQuestionThatGivesWorkUpKeepsItOnItsDefault) {
              f.N4Click();
              return true;
          }},
+        {"是否不保存，直接关闭", [](MonputEnv& env) { return StaffErrorsKeepTyped(env, Leave::Cancel); }},
+        {"是否不保存，直接关闭", [](MonputEnv& env) { return StaffErrorsKeepTyped(env, Leave::Esc); }},
+        {"是否不保存，直接关闭", [](MonputEnv& env) { return StaffErrorsKeepTyped(env, Leave::CloseBox); }},
+        {"重新显示库中已存的错误", [](MonputEnv& env) { return StaffErrorsKeepTyped(env, Leave::Reload); }},
+        {"是否不保存，直接关闭", [](MonputEnv& env) { return WageErrorsKeepTyped(env, Leave::Cancel); }},
+        {"是否不保存，直接关闭", [](MonputEnv& env) { return WageErrorsKeepTyped(env, Leave::Esc); }},
+        {"是否不保存，直接关闭", [](MonputEnv& env) { return WageErrorsKeepTyped(env, Leave::CloseBox); }},
+        {"重新显示库中已存的错误", [](MonputEnv& env) { return WageErrorsKeepTyped(env, Leave::Reload); }},
         {"请慎重清空", [](MonputEnv& env) { return DeletingMatches(env, false); }},
         {"确定删除", [](MonputEnv& env) { return DeletingMatches(env, true); }},
     };

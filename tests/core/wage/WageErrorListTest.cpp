@@ -245,6 +245,27 @@ TEST_F(WageErrorListTest, DeleteOnTheHeaderDoesNothingOnARowDeletesExactlyIt) {
     EXPECT_EQ(Q("select count(*) from Wage_Info where Smon=4"), QStringLiteral("1"));
 }
 
+// The typing in the other rows outlives a delete and an empty stored name: both are written by
+// the next run.
+TEST_F(WageErrorListTest, ADeleteAndARowWithoutANameLeaveTheOtherCorrectionsToBeWritten) {
+    base.db().Exec(QStringLiteral("update Wage_Info set sName='' where Smon=3 and sNumber='777'"));
+    base.db().Exec(
+        QStringLiteral("insert into Wage_Info (Smon, sNumber, sName, sN1, sTotal, sFlag, wFlag) "
+                       "values (3, '008', '王五', 1, 1, '1', '0')"));
+    ASSERT_EQ(list.Load(), 3);
+    ASSERT_EQ(book.GetCellText(3, 2), QString());  // 777, stored without a name, above 008
+    book.SetCellText(RowOf("008"), 3, QStringLiteral("4000"));
+    book.SetCellText(RowOf("001"), 3, QStringLiteral("5000"));
+    list.DeleteRow(RowOf("001"));
+    EXPECT_EQ(Q("select count(*) from Wage_Info where Smon=3 and sNumber='001'"), QStringLiteral("0"));
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(book.GetCellText(RowOf("008"), 3), QStringLiteral("4000"));
+    EXPECT_TRUE(list.Dirty());
+    ASSERT_TRUE(list.Recheck());
+    EXPECT_EQ(Q("select sN1||wFlag from Wage_Info where Smon=3 and sNumber='008'"), QStringLiteral("40001"));
+    EXPECT_EQ(Q("select sFlag from Wage_Info where Smon=3 and sNumber='777'"), QStringLiteral("0"));
+}
+
 TEST_F(WageErrorListTest, ExportWritesTitleHeaderAndTrimmedRowsAsText) {
     ASSERT_EQ(list.Load(), 2);
     book.SetCellText(2, 1, QStringLiteral(" 001 "));

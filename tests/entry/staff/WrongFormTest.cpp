@@ -67,6 +67,7 @@ TEST(WrongForm, ShowErrorsReloadsAndRechecksWithoutTheNumberTest) {
     TSheetBook& b = w->Sheet();
     EXPECT_EQ(b.CellPattern(3, 2), TSheetBook::kNumberMarkPattern);  // the opening pass tests it first
     b.SetCellText(4, 9, "改过未存");
+    env.ui.answers.push_back(DlgAnswer::Yes);  // the typing given up
     w->BitBtn1Click();
     EXPECT_EQ(b.GetCellText(4, 9), "大专");  // reloaded from the database
     EXPECT_TRUE(b.IsMarked(4, 9));
