@@ -364,6 +364,7 @@ TEST_F(SecondWriter, ACommitBetweenTheReadAndTheWriteIsNeverWrittenOver) {
         const char* sql;  // another program's commit
         std::optional<Kind> refused;
         const char* wageSql = nullptr;  // its commit to the wages, when another
+        const char* stored = nullptr;   // stored before the writer's read
     } cases[] = {
         {"人1 corrected", "update %1 set sName='别处' where sMon=? and sName='人1'", Kind::Changed},
         {"人1 deleted", "delete from %1 where sMon=? and sName='人1'", Kind::Removed},
@@ -373,6 +374,10 @@ TEST_F(SecondWriter, ACommitBetweenTheReadAndTheWriteIsNeverWrittenOver) {
          std::nullopt},
         {"a row the list does not show corrected", "update %1 set sName='别处' where sMon=? and sName='人3'",
          std::nullopt},
+        // The duty, which no list shows, is part of the row the list leaves alone.
+        {"a listed row with a duty the writer leaves alone corrected",
+         "update %1 set sName='别处' where sMon=? and sName='人2'", std::nullopt, nullptr,
+         "update Staff_moninfo set sGw='会计' where sName='人2'"},
         {"a row in error added", "insert into %1 (sMon, sName, sNumber, sIsok) values (?, '新人', 'N1', '0')",
          std::nullopt,
          "insert into %1 (sMon, sName, sNumber, sN1, sTotal, sFlag, wFlag) values (?, '新人', 'N1', 1, 1, '1', '0')"},
@@ -381,6 +386,7 @@ TEST_F(SecondWriter, ACommitBetweenTheReadAndTheWriteIsNeverWrittenOver) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(w.what) + ": " + c.what);
             StoreErrors(w);
+            if (c.stored) db().Exec(QString::fromUtf8(c.stored));
             w.load();
             w.edit();
             Change(w.rows, c.wageSql && w.rows.table == QLatin1String("Wage_Info") ? c.wageSql : c.sql);
