@@ -229,6 +229,25 @@ TEST(GridInput, TabEnterAndShiftTabWrapRows) {
     EXPECT_EQ(h.grid->SelectedIndex(), 2);
 }
 
+TEST(GridInput, PlainLeftAndRightMoveTheCurrentColumnOnTheRecord) {
+    test::GridHost h;
+    TMemDataSet ds;
+    test::OpenNumbered(ds, 5);
+    Columns3(h.grid);
+    h.Bind(ds);
+    h.grid->setFocus();
+    ds.SetRecNo(3);
+    const std::pair<Qt::Key, int> presses[] = {
+        {Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 2},
+        {Qt::Key_Left, 1},  {Qt::Key_Left, 0},  {Qt::Key_Left, 0},  // the first column stays
+    };
+    for (const auto& [key, column] : presses) {
+        QTest::keyClick(h.grid, key);
+        EXPECT_EQ(h.grid->SelectedIndex(), column) << (key == Qt::Key_Left ? "Left to " : "Right to ") << column;
+        EXPECT_EQ(ds.RecNo(), 3);
+    }
+}
+
 TEST(GridInput, AutoScrollNumbers) {
     EXPECT_EQ(TCustomDBGridX::AutoScrollRows(30).Rows, 5);
     EXPECT_EQ(TCustomDBGridX::AutoScrollRows(30).Interval, 0);

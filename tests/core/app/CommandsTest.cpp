@@ -497,7 +497,7 @@ TEST(ReportGates, AListThatCarriesOneNumberTwiceRefusesEveryReportOfItsPeriod) {
         "请在4月工资过录表中改正后再统计。");
     const struct {
         const char* what;
-        int twiceIn;  // the month of the list that carries "1" twice
+        double twiceIn;  // the month of the list that carries "1" twice, as stored
         Cmd run;
         QString refusal;     // empty: the report opens
         bool wages = false;  // the month's wages carry "1" twice, not its list
@@ -506,6 +506,8 @@ TEST(ReportGates, AListThatCarriesOneNumberTwiceRefusesEveryReportOfItsPeriod) {
         {"202-1 Q1", 4, [](Fixture& f) { f.cmd.QuarterWageClick(1); }, {}},
         {"I202-2 Q2", 4, [](Fixture& f) { f.cmd.QuarterLabourClick(2); }, april},
         {"I202-2 Q1", 4, [](Fixture& f) { f.cmd.QuarterLabourClick(1); }, {}},
+        // Stored between March and April: read by no report that ends with March.
+        {"202-1 Q1, a list stored between March and April", 3.5, [](Fixture& f) { f.cmd.QuarterWageClick(1); }, {}},
         {"202-1 Q1 over the start of the period", 0, [](Fixture& f) { f.cmd.QuarterWageClick(1); },
          QStringLiteral("期初名单中“甲”和“乙”的姓名编号都是“1”。同一名单中的姓名编号不能重复，否则报表会把该编号的"
                         "工资统计两次；请在期初名单中改正后再统计。")},

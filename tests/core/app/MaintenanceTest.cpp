@@ -11,9 +11,29 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+
 using namespace qm;
 using qm::test::ReadAll;
 using qm::test::WriteAll;
+
+namespace {
+// Set in a child process only: it ends, as if killed, right after its next rename.
+bool killedAfterRename = false;
+}  // namespace
+
+// Every rename of this test program passes through here, so that a restore can be killed right
+// after it put the new file in place.
+extern "C" int renameat(int oldDir, const char* oldName, int newDir, const char* newName) noexcept {
+    using Rename = int (*)(int, const char*, int, const char*);
+    static const auto real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "renameat"));
+    const int rc = real(oldDir, oldName, newDir, newName);
+    if (rc == 0 && killedAfterRename) ::raise(SIGKILL);
+    return rc;
+}
 
 namespace {
 
@@ -374,6 +394,53 @@ TEST_F(MaintenanceTest, TheLiveFilesJournalStaysWithItUntilTheNewFileIsInPlace) 
     db().Open(Live());
     EXPECT_EQ(Count("select count(*) from Wage_Info"), 9);
     EXPECT_EQ(Count("select count(*) from pragma_integrity_check where integrity_check = 'ok'"), 1);
+}
+
+// No journal of the old live file is left beside the restored one for the next open to replay
+// into it: not when the restore is killed right after it put the new file in place (the journal
+// was settled before), nor over a live file without a database header, whose journal the engine
+// cannot settle (it goes once the new file stands there).
+TEST_F(MaintenanceTest, NoOldJournalIsLeftToReplayIntoTheRestoredFile) {
+    const struct {
+        const char* what;
+        bool killed, headerless;
+    } cases[] = {
+        {"killed right after the rename", true, false},
+        {"over a live file without a database header", false, true},
+    };
+    Seed();
+    const QString src = Bak("src.mdb"), emptied = Bak("emptied.mdb");
+    BackupDatabase(db(), src);
+    db().Exec("delete from Wage_Info");
+    BackupDatabase(db(), emptied);
+    db().Close();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::remove(Live()) && QFile::copy(emptied, Live()));
+        LeaveHalfTransaction(Live());  // its journal holds the pages without wages
+        if (c.headerless) {
+            QByteArray bytes = ReadAll(Live());
+            WriteAll(Live(), bytes.replace(0, 16, QByteArray(16, '\0')));
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            killedAfterRename = c.killed;
+            try {
+                ReplaceDatabaseFile(src, Live());
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(c.killed ? WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL
+                             : WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        db().Open(Live());
+        EXPECT_EQ(Count("select count(*) from Wage_Info"), 9);
+        EXPECT_EQ(Count("select count(*) from pragma_integrity_check where integrity_check = 'ok'"), 1);
+        db().Close();
+    }
 }
 
 TEST(DatabaseCopy, SameFileKnowsLinksAndSpellings) {

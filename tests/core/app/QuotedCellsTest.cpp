@@ -2,6 +2,7 @@
 // whatever was typed, pasted, imported or restored there. Each place below is given one hostile
 // text (a name, an escape sequence, a "%1", a bell, then a million digits) and must show its
 // start readable in a message a person can read.
+#include "core/base/TextCheck.h"
 #include "core/db/DataSet.h"
 #include "core/files/DbfWriter.h"
 #include "core/report/AvgPay.h"
@@ -53,6 +54,10 @@ protected:
 TEST_F(QuotedCells, EveryMessageShowsTheStartOfAHostileCellReadableAndStaysShort) {
     const QString hostile = QStringLiteral("甲\x1B[1m%1\a") + QString(1000000, u'9');
     const QString start = QStringLiteral("甲\\x1B[1m%1\\x07999");
+    // The hostile start, then 30 characters of two UTF-16 halves each (U+20000 on): the cut falls
+    // between the two halves of one.
+    QString pairs = hostile.left(11);
+    for (char32_t u = 0x20000; u < 0x2001E; ++u) pairs += QString::fromUcs4(&u, 1);
     const std::pair<const char*, std::function<QString()>> cases[] = {
         {"batch sheet, work years",
          [&] {
@@ -68,6 +73,8 @@ TEST_F(QuotedCells, EveryMessageShowsTheStartOfAHostileCellReadableAndStaysShort
          }},
         {"a staff number twice", [&] { return staffvalue::NumberTwiceText(hostile, hostile, hostile, Month(2)); }},
         {"wage sheet, an amount", [&] { return WageNotNumberMessage(2, WageColumnHeader(3), hostile); }},
+        {"wage sheet, an amount of characters outside the BMP",
+         [&] { return WageNotNumberMessage(2, WageColumnHeader(3), pairs); }},
         // However many rows failed: the list is cut as well as each number.
         {"wage sheet, numbers off the roster", [&] { return WageRosterMessage(QStringList(50, hostile)); }},
         {"a wage number twice", [&] { return WageNumberTwiceMessage(Month(3), hostile, hostile, hostile); }},
@@ -142,6 +149,7 @@ TEST_F(QuotedCells, EveryMessageShowsTheStartOfAHostileCellReadableAndStaysShort
         EXPECT_TRUE(text.contains(start)) << text.left(300).toStdString();
         EXPECT_LT(text.size(), 1500);
         EXPECT_FALSE(text.contains(u'\x1B') || text.contains(u'\a'));
+        EXPECT_FALSE(HasLoneSurrogate(text)) << text.left(300).toStdString();
     }
 }
 

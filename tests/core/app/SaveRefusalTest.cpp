@@ -60,18 +60,17 @@ protected:
         other.Open(base.paths().Database());
         other.Exec(QString::fromUtf8(sql).arg(s.table), {s.month});
     }
-    // Runs `then` once, as the first statement reading the sheet's table in id order finishes
-    // during `load`: after the month's rows are read, before the sheet is filled.
-    void AsTheReadEnds(const Sheet& s, const std::function<void()>& then) {
+    // Runs `then` once, as the first statement of `run` that `is` picks finishes.
+    void AsAStatementEnds(const std::function<bool(const QString& sql)>& is, const std::function<void()>& run,
+                          const std::function<void()>& then) {
         struct Armed {
-            QString table;
-            std::function<void()> then;
+            const std::function<bool(const QString&)>& is;
+            const std::function<void()>& then;
             bool done = false;
-        } armed{s.table, then};
+        } armed{is, then};
         const auto finished = [](unsigned, void* p, void* stmt, void*) -> int {
             auto* a = static_cast<Armed*>(p);
-            const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
-            if (!a->done && sql.contains(a->table) && sql.contains(QLatin1String("order by id"))) {
+            if (!a->done && a->is(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))))) {
                 a->done = true;
                 a->then();
             }
@@ -79,9 +78,16 @@ protected:
         };
         sqlite3* h = db::Raw::Handle(db());
         sqlite3_trace_v2(h, SQLITE_TRACE_PROFILE, finished, &armed);
-        s.load();
+        run();
         sqlite3_trace_v2(h, 0, nullptr, nullptr);
-        EXPECT_TRUE(armed.done) << "no read of the month";
+        EXPECT_TRUE(armed.done) << "no such statement";
+    }
+    // Runs `then` once, as the first statement reading the sheet's table in id order finishes
+    // during `load`: after the month's rows are read, before the sheet is filled.
+    void AsTheReadEnds(const Sheet& s, const std::function<void()>& then) {
+        AsAStatementEnds(
+            [&](const QString& sql) { return sql.contains(s.table) && sql.contains(QLatin1String("order by id")); },
+            s.load, then);
     }
 
     TSheetBook monthBook, wageBook;
@@ -156,6 +162,13 @@ TEST_F(SaveRefusal, AMonthChangedSinceTheLoadOrASheetThatLostRowsIsNeverReplaced
                     "where sMon=? and sName in ('人1', '人2')");
          },
          Kind::Changed, 4, QStringLiteral("“人2”（编号“1”）的数据已被改动")},
+        // Its commit falls right after the save's: only a stamp taken before that commit tells it.
+        {"a row added by another program as the save commits",
+         [&](const Sheet& s) {
+             AsAStatementEnds([](const QString& sql) { return sql == QLatin1String("commit"); },
+                              [&] { EXPECT_TRUE(s.save()); }, [&] { Change(s, add); });
+         },
+         Kind::Changed, 5, added},
         {"a sheet that holds fewer rows than it was given",
          [&](const Sheet& s) { --s.edits->Load().held; },
          Kind::Cut,
@@ -351,6 +364,7 @@ TEST_F(SecondWriter, ACommitBetweenTheReadAndTheWriteIsNeverWrittenOver) {
         const char* sql;  // another program's commit
         std::optional<Kind> refused;
         const char* wageSql = nullptr;  // its commit to the wages, when another
+        const char* stored = nullptr;   // stored before the writer's read
     } cases[] = {
         {"人1 corrected", "update %1 set sName='别处' where sMon=? and sName='人1'", Kind::Changed},
         {"人1 deleted", "delete from %1 where sMon=? and sName='人1'", Kind::Removed},
@@ -360,6 +374,10 @@ TEST_F(SecondWriter, ACommitBetweenTheReadAndTheWriteIsNeverWrittenOver) {
          std::nullopt},
         {"a row the list does not show corrected", "update %1 set sName='别处' where sMon=? and sName='人3'",
          std::nullopt},
+        // The duty, which no list shows, is part of the row the list leaves alone.
+        {"a listed row with a duty the writer leaves alone corrected",
+         "update %1 set sName='别处' where sMon=? and sName='人2'", std::nullopt, nullptr,
+         "update Staff_moninfo set sGw='会计' where sName='人2'"},
         {"a row in error added", "insert into %1 (sMon, sName, sNumber, sIsok) values (?, '新人', 'N1', '0')",
          std::nullopt,
          "insert into %1 (sMon, sName, sNumber, sN1, sTotal, sFlag, wFlag) values (?, '新人', 'N1', 1, 1, '1', '0')"},
@@ -368,6 +386,7 @@ TEST_F(SecondWriter, ACommitBetweenTheReadAndTheWriteIsNeverWrittenOver) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(w.what) + ": " + c.what);
             StoreErrors(w);
+            if (c.stored) db().Exec(QString::fromUtf8(c.stored));
             w.load();
             w.edit();
             Change(w.rows, c.wageSql && w.rows.table == QLatin1String("Wage_Info") ? c.wageSql : c.sql);
