@@ -353,6 +353,15 @@ protected:
              [this] { return wageErrors.Recheck(); }, "sN1||wFlag", QStringLiteral("30001")},
             {"wage error list's 确认", QStringLiteral("3月工资"), wageRows, wageRow, [this] { wageErrors.Load(); },
              [] {}, [this] { return wageErrors.Accept(); }, "wFlag", QStringLiteral("1")},
+            // Its 删除 answers whether it ran through without a refusal.
+            {"wage error list's 删除", QStringLiteral("3月工资"), wageRows, wageRow, [this] { wageErrors.Load(); },
+             [] {},
+             [this] {
+                 const size_t told = ui.shown.size();
+                 wageErrors.DeleteRow(RowOf(wageErrorBook, kWageFirstRow, 1, QStringLiteral("1")));
+                 return ui.shown.size() == told;
+             },
+             "count(*)", QStringLiteral("0")},
         };
     }
 };
