@@ -216,30 +216,51 @@ void TFrm_main::BuildToolBar() {
     tb->toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::NoContextMenu);
 
+    // A button that runs exactly a menu item's command is that item's action, so the two are one
+    // enabled state; the others are actions of their own that ApplyState keeps with their menu.
     struct Button {
         const char* name;
         const char16_t* caption;
         const char16_t* glyph;
         QColor colour;
-        void (MainCommands::*fn)();
+        const char* item;            // the menu item the button is, or null
+        void (MainCommands::*fn)();  // the command of a button that is no menu item
         bool visible;
     };
     const Button buttons[] = {
-        {"ToolN10", u"批量输入", u"批", QColor(64, 120, 180), &M::N10Click, false},
-        {"ToolN13", u"个人输入", u"个", QColor(64, 120, 180), &M::N13Click, false},
-        {"SpeedButton8", u"工资录入", u"录", QColor(46, 125, 96), &M::SpeedButton8Click, true},
-        {"SpeedButton6", u"人才资源", u"才", QColor(120, 90, 160), &M::N42Click, false},
-        {"SpeedButton5", u"工资情况", u"汇", QColor(40, 110, 170), &M::SpeedButton5Click, true},
-        {"SpeedButton3", u"季  报", u"季", QColor(196, 120, 40), &M::SpeedButton3Click, true},
-        {"SpeedButton7", u"年  报", u"年", QColor(176, 70, 60), &M::N66Click, true},
-        {"SpeedButton4", u"退  出", u"退", QColor(110, 110, 110), &M::N16Click, true},
+        {"ToolN10", u"批量输入", u"批", QColor(64, 120, 180), "N10", nullptr, false},
+        {"ToolN13", u"个人输入", u"个", QColor(64, 120, 180), "N13", nullptr, false},
+        {"SpeedButton8", u"工资录入", u"录", QColor(46, 125, 96), nullptr, &M::SpeedButton8Click, true},
+        {"SpeedButton6", u"人才资源", u"才", QColor(120, 90, 160), "N42", nullptr, false},
+        {"SpeedButton5", u"工资情况", u"汇", QColor(40, 110, 170), nullptr, &M::SpeedButton5Click, true},
+        {"SpeedButton3", u"季  报", u"季", QColor(196, 120, 40), nullptr, &M::SpeedButton3Click, true},
+        {"SpeedButton7", u"年  报", u"年", QColor(176, 70, 60), "N66", nullptr, true},
+        {"SpeedButton4", u"退  出", u"退", QColor(110, 110, 110), "N16", nullptr, true},
     };
     for (const Button& b : buttons) {
-        QAction* a = Item(nullptr, QString::fromLatin1(b.name), QString::fromUtf16(b.caption), b.fn);
+        const QString name = QString::fromLatin1(b.name), caption = QString::fromUtf16(b.caption);
+        QAction* a = b.item ? actions_.at(QString::fromLatin1(b.item)) : Item(nullptr, name, caption, b.fn);
         a->setIcon(Glyph(QString::fromUtf16(b.glyph), b.colour));
-        tb->addAction(a);
-        a->setVisible(b.visible);
-        if (auto* w = qobject_cast<QToolButton*>(tb->widgetForAction(a))) {
+        QToolButton* w = nullptr;
+        if (b.item) {
+            actions_[name] = a;
+            a->setIconText(caption);  // the button's caption; the menu keeps the item's
+            a->setIconVisibleInMenu(false);
+        }
+        if (b.item && !b.visible) {
+            // The menu shows the item while the tool bar hides its button: the button sits in a
+            // holder of its own, whose visibility is the button's alone.
+            w = new QToolButton(tb);
+            w->setDefaultAction(a);
+            w->setToolButtonStyle(tb->toolButtonStyle());
+            w->setIconSize(tb->iconSize());
+            tb->addWidget(w)->setVisible(false);
+        } else {
+            tb->addAction(a);
+            a->setVisible(b.visible);
+            w = qobject_cast<QToolButton*>(tb->widgetForAction(a));
+        }
+        if (w) {
             w->setAutoRaise(true);
             w->setMinimumSize(62, 57);
         }
@@ -254,6 +275,9 @@ void TFrm_main::ApplyState() {
     for (int k = 1; k <= 12; ++k) actions_[QStringLiteral("N90") + QString::number(k)]->setEnabled(m.month[size_t(k)]);
     actions_[QStringLiteral("N8")]->setEnabled(m.N8);
     actions_[QStringLiteral("N2")]->setEnabled(m.N2);
+    // The tool bar's summaries belong to 数据汇总: without a start-of-period list none runs.
+    for (const char* name : {"N42", "N66", "SpeedButton3", "SpeedButton5"})
+        actions_[QString::fromLatin1(name)]->setEnabled(m.N2);
     actions_[QStringLiteral("N72")]->setVisible(m.N72);
     actions_[QStringLiteral("N73")]->setVisible(m.N73);
 }

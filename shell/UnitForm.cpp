@@ -111,8 +111,9 @@ TFrm_dep::TFrm_dep(AppContext& ctx, MainCommands& main, QWidget* parent)
     buttons->addStretch();
     top->addLayout(buttons);
     connect(D, &QPushButton::clicked, this, [this] { Guarded(ctx_.ui, [this] { DClick(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrm_dep::reject);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    shown_ = Choice();  // no unit stored: the defaults
 }
 
 void TFrm_dep::ShowModal() {
@@ -184,6 +185,7 @@ void TFrm_dep::FormShow() {
         rg3_->button(0)->setChecked(true);
         DateCb->setEnabled(false);
     }
+    shown_ = Choice();
 }
 
 UnitChoice TFrm_dep::Choice() const {
@@ -200,6 +202,12 @@ UnitChoice TFrm_dep::Choice() const {
 
 void TFrm_dep::DClick() {
     if (unit::Save(ctx_, main_, Choice(), opened_) == unit::SaveResult::Saved) accept();
+}
+
+void TFrm_dep::reject() {
+    // Every way of closing but a save comes here: what was typed is given up only on Yes.
+    if (Choice() != shown_ && !ctx_.ui.AskYesNoDefaultNo(unit::kCloseUnsaved)) return;
+    QDialog::reject();
 }
 
 void TFrm_dep::RGClick() {

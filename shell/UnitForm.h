@@ -29,6 +29,8 @@ public:
     void FormShow();
     // "确 定": saves; closes the form when saved.
     void DClick();
+    // 取 消, Esc and the close box: over choices not saved, asks first.
+    void reject() override;
 
     // The choices as the controls hold them.
     UnitChoice Choice() const;
@@ -64,6 +66,7 @@ private:
     QButtonGroup* rg2_ = nullptr;
     QButtonGroup* rg3_ = nullptr;
     std::optional<UnitRecord> opened_;  // the unit FormShow loaded; a save asks before replacing another
+    UnitChoice shown_;                  // the choices as the form set them: anything else was typed
 };
 
 // Registers TFrm_dep with the main window's factory.

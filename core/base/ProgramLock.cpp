@@ -9,6 +9,7 @@
 #include <QSysInfo>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -55,9 +56,20 @@ QString CannotLockText(const QString& file, int err) {
         .arg(QDir::toNativeSeparators(file), SystemErrorText(err));
 }
 
+QString NotOwnLockFileText(const QString& file) {
+    return QStringLiteral(
+               "程序文件夹的锁定文件不是本系统建立的普通文件（它是特殊文件，或与其他文件共用内容），"
+               "系统未打开，也未改动它：\n%1\n请将它删除或移走后再启动。")
+        .arg(QDir::toNativeSeparators(file));
+}
+
 }  // namespace
 
-QString ProgramLock::FileOf(const AppPaths& paths) { return paths.DatabaseDir() + QStringLiteral("/.quillmarsh.lock"); }
+QString ProgramLock::FileIn(const QString& databaseFolder) {
+    return databaseFolder + QStringLiteral("/.quillmarsh.lock");
+}
+
+QString ProgramLock::FileOf(const AppPaths& paths) { return FileIn(paths.DatabaseDir()); }
 
 ProgramLock::ProgramLock(const AppPaths& paths) {
     const QString file = FileOf(paths);
@@ -67,6 +79,15 @@ ProgramLock::ProgramLock(const AppPaths& paths) {
         // A Database folder that cannot be written holds no database this run could write.
         if (::access(QFile::encodeName(paths.DatabaseDir()).constData(), W_OK) == 0)
             refusal_ = CannotLockText(file, err);
+        return;
+    }
+    // The holder's record is written into the file: a name that another file shares (a hard link)
+    // or that is no file at all (a FIFO, a device) is refused untouched, and unlocked.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        refusal_ = NotOwnLockFileText(file);
+        ::close(fd_);
+        fd_ = -1;
         return;
     }
     if (LockWhole(fd_) == 0) {

@@ -14,7 +14,8 @@
 // locks (an NFS home without a lock service) the database engine, which needs the same locks,
 // can neither read nor write the database there; where the Database folder is missing or read-only
 // no database there can be written either. A lock file that cannot be opened in a folder that can
-// be written (another user's) refuses the run with the reason.
+// be written (another user's) refuses the run with the reason, and so does one that is not a
+// regular file of its own: the holder's record would be written into whatever it names.
 
 #include <QString>
 
@@ -34,7 +35,9 @@ public:
     // Why this run may not go on, in the person's words; empty when it may.
     const QString& Refusal() const { return refusal_; }
 
+    // The lock file of the program folder of `paths`; FileIn: the one in its Database folder.
     static QString FileOf(const AppPaths& paths);
+    static QString FileIn(const QString& databaseFolder);
 
 private:
     int fd_ = -1;

@@ -1,6 +1,7 @@
 #include "core/db/DatabaseCopy.h"
 
 #include "core/base/FolderTemporary.h"
+#include "core/base/ProgramLock.h"
 #include "core/base/SystemError.h"
 #include "core/db/Db.h"
 #include "core/db/Raw.h"
@@ -304,12 +305,21 @@ QString BackupOntoCompanionText() {
         "它会在下次打开数据库时被删除，请另选备份文件名。");
 }
 
+QString BackupOntoLockText() {
+    return QStringLiteral(
+        "不能备份为程序文件夹的锁定文件（.quillmarsh.lock），它防止两个系统同时使用这个程序文件夹，"
+        "请另选备份文件名。");
+}
+
 void BackupDatabase(db::Connection& live, const QString& target) {
     if (!live.IsOpen()) throw CopyError(CopyFailedText(QStringLiteral("数据库未连接。")));
     if (SameFile(live.Path(), target)) throw CopyError(BackupOntoLiveText());
     // SQLite takes these names beside the database for its journal and removes them.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         if (SameFile(live.Path() + QLatin1String(suffix), target)) throw CopyError(BackupOntoCompanionText());
+    // The copy is renamed over its target: the running program's lock would go with the file.
+    if (SameFile(ProgramLock::FileIn(QFileInfo(live.Path()).absolutePath()), target))
+        throw CopyError(BackupOntoLockText());
     CopyInto(db::Raw::Handle(live), target, false);
 }
 

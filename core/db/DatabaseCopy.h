@@ -48,12 +48,13 @@ bool SameFile(const QString& a, const QString& b);
 QString BackupOntoLiveText();
 QString RestoreFromLiveText();
 QString BackupOntoCompanionText();
+QString BackupOntoLockText();
 QString NotSystemDatabaseText(const QString& path);
 QString JetDatabaseText(const QString& path);
 QString CopyFailedText(const QString& detail);
 
-// Writes the database open on `live` into `target`. Refuses the live file itself and the
-// names of its journal files beside it.
+// Writes the database open on `live` into `target`. Refuses the live file itself, the
+// names of its journal files beside it and the program's lock file in its folder.
 void BackupDatabase(db::Connection& live, const QString& target);
 
 // Replaces the file `target` with a copy of the database file `source`; the connection to

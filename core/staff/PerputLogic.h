@@ -67,6 +67,9 @@ inline const QString kAddFailed = QStringLiteral("增加失败，数据未保存
 inline const QString kConfirmClear = QStringLiteral("确认清空？清空将无法恢复！");
 // Asked before the form closes over fields typed and not stored: Yes closes, No (the default) stays.
 inline const QString kCloseUnsaved = QStringLiteral("输入的内容尚未保存。\n是否不保存，直接关闭？");
+// Asked before 修改 loads the selected person over fields typed and not stored: Yes loads it, No
+// (the default) keeps the typing.
+inline const QString kModifyUnsaved = QStringLiteral("输入的内容尚未保存。\n是否放弃输入的内容，修改选中的人员？");
 inline const QString kRequiredBuilding = QStringLiteral(
     "姓名、姓名编号、出生年月、学历、性别、是否少数名族、是否党员、工作年限、岗位名称、\r\n"
     "用工身份、是否全日制、是否工程技术人员、是否一级建造师、现场施工人员以及本职工作与建筑施工有关为必填项，\r\n"

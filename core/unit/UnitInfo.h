@@ -24,6 +24,7 @@ struct UnitChoice {
     QString cb1Text;       // 有总承包和专业承包资质 / 有劳务分包资质
     int rg3 = 0;           // 新创办单位: 0 否, 1 是
     int dateIndex = -1;    // DateCb: 0 "1月创办" .. 11 "12月创办"; -1 none chosen
+    friend bool operator==(const UnitChoice&, const UnitChoice&) = default;
 };
 
 // Whom the unit form's save tells what it did: the main window's controller, or a test.
@@ -49,6 +50,8 @@ namespace unit {
 
 inline const QString kGeneralContract = QStringLiteral("有总承包和专业承包资质");
 inline const QString kLabourSubcontract = QStringLiteral("有劳务分包资质");
+// Asked before the form closes over choices typed and not saved: Yes closes, No (the default) stays.
+inline const QString kCloseUnsaved = QStringLiteral("输入的内容尚未保存。\n是否不保存，直接关闭？");
 
 // The class the form's choices give: rg the type, rg2 and the contract text the class.
 UnitClass ClassOf(int rg, int rg2, const QString& cb1Text);

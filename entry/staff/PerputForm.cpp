@@ -553,6 +553,9 @@ void TFrm_perput::N1Click() {
     if (!logic_) return;
     const long long id = SelectedId();
     if (id < 0) return;
+    // Fields typed and not stored are replaced by the selected person only on Yes; asked before
+    // the load, which the save of the person being modified checks against.
+    if (Input() != typedFrom_ && !ctx_.ui.AskYesNoDefaultNo(perput::kModifyUnsaved)) return;
     std::optional<PersonInput> in = logic_->Load(id);
     if (!in) {
         // Deleted since the list was shown: nothing is loaded (a person loaded before no longer
@@ -590,7 +593,8 @@ void TFrm_perput::N2Click() {
         ctx_.ui.Info(perput::NotDeletedText(name, number));
         return;
     }
-    panel1_->setText(QStringLiteral(" ") + QuotedText(shown) + QStringLiteral(" 删除成功！"));
+    // The status's blanks frame the cell: cut as a message quotes it, without quote marks.
+    panel1_->setText(QStringLiteral(" ") + QuotedText(shown, {}, {}) + QStringLiteral(" 删除成功！"));
 }
 
 void TFrm_perput::N4Click() {

@@ -10,20 +10,22 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
-// A registered enterprise with a start-of-period list and wages of January and February.
+// A registered enterprise with a start-of-period list (unless told otherwise) and staff and wages
+// of January and February.
 struct Window {
     qm::test::TempBase base;
     qm::ScriptedUiService ui;
     std::unique_ptr<qm::TDataModule1> dm;
     std::unique_ptr<qm::TFrm_main> main;
 
-    Window() {
+    explicit Window(bool initialList = true) {
         base.db().Exec(QStringLiteral(
             "insert into Dep_Info values('青石湾建设工程有限公司','91320500X','企业事业单位','是1','1','99')"));
-        for (int m = 0; m <= 2; ++m)
+        for (int m = initialList ? 0 : 1; m <= 2; ++m)
             base.db().Exec(
                 QStringLiteral("insert into Staff_moninfo(sMon,sName,sNumber,sIsok) values(?,'张三','001','1')"), {m});
         for (int m = 1; m <= 2; ++m)
@@ -88,7 +90,7 @@ TEST(MainWindow, MenusToolBarAndStatusBarOfARegisteredUnit) {
     ASSERT_NE(tb, nullptr);
     QStringList tools;
     for (QAction* a : tb->actions())
-        if (a->isVisible()) tools << a->text();
+        if (a->isVisible()) tools << a->iconText();
     EXPECT_EQ(tools, (QStringList{QStringLiteral("工资录入"), QStringLiteral("工资情况"), QStringLiteral("季  报"),
                                   QStringLiteral("年  报"), QStringLiteral("退  出")}));
 
@@ -117,6 +119,48 @@ TEST(MainWindow, MenusToolBarAndStatusBarOfARegisteredUnit) {
         qm::TFrm_dep form(w.main->context(), w.main->commands(), w.main.get());
         form.FormShow();
         form.grab().save(dir + QStringLiteral("/unit-form.png"));
+    }
+}
+
+// The tool bar's summaries are those of 数据汇总: without a start-of-period list, none yet or one
+// cleared by 清空期初从业人员, they are disabled with the menu and a click opens nothing.
+TEST(MainWindow, TheToolBarsSummariesAreEnabledWithTheSummaryMenu) {
+    enum class List { Kept, Cleared, None };
+    const std::pair<List, bool> cases[] = {{List::Kept, true}, {List::Cleared, false}, {List::None, false}};
+    for (const auto& [list, enabled] : cases) {
+        SCOPED_TRACE(int(list));
+        Window w(list != List::None);
+        qm::test::FormRecorder rec;
+        for (const QString& n : qm::PlaceholderFormNames())
+            w.main->forms().Register(n, [&rec, n](qm::AppContext&, const qm::FormArgs& args) {
+                return std::unique_ptr<qm::IForm>(std::make_unique<qm::test::RecordingForm>(rec, n, args));
+            });
+        if (list == List::Cleared) {
+            w.ui.answers = {qm::DlgAnswer::Yes};
+            w.main->Action(QStringLiteral("N34"))->trigger();
+        }
+        ASSERT_EQ(w.main->Action(QStringLiteral("N2"))->isEnabled(), enabled);
+        // 年报 and the hidden 人才资源 are the menu's items themselves.
+        EXPECT_EQ(w.main->Action(QStringLiteral("SpeedButton7")), w.main->Action(QStringLiteral("N66")));
+        EXPECT_EQ(w.main->Action(QStringLiteral("SpeedButton6")), w.main->Action(QStringLiteral("N42")));
+        EXPECT_EQ(w.main->Action(QStringLiteral("N42"))->isEnabled(), enabled);
+        auto* tb = w.main->findChild<QToolBar*>();
+        for (const char* name : {"SpeedButton7", "SpeedButton3", "SpeedButton5"}) {
+            SCOPED_TRACE(name);
+            QAction* a = w.main->Action(QString::fromLatin1(name));
+            auto* button = qobject_cast<QToolButton*>(tb->widgetForAction(a));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(a->isEnabled(), enabled);
+            EXPECT_EQ(button->isEnabled(), enabled);
+            w.ui.Clear();
+            rec.uses.clear();
+            button->click();
+            a->trigger();
+            // Enabled, each opens its form or says why it cannot.
+            EXPECT_EQ(rec.uses.size() + w.ui.shown.size() > 0, enabled) << rec.Shown().join(' ').toStdString();
+        }
+        // 工资录入 stays: without the list it says so and opens the batch sheet.
+        EXPECT_TRUE(w.main->Action(QStringLiteral("SpeedButton8"))->isEnabled());
     }
 }
 

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -96,6 +101,78 @@ TEST(UnitForm, ADeclinedChangeLeavesTheRowAndTheUnitTypeAsTheyWere) {
     EXPECT_FALSE(f.cmd.menus.N72);
     EXPECT_TRUE(f.cmd.menus.N73);
     EXPECT_EQ(f.cmd.panel[1], QStringLiteral("机关单位"));
+}
+
+// 确 定 compares the stored unit with the one the form showed: a unit another program saved since
+// the form opened is replaced only on a second Yes, never by the first.
+TEST(UnitForm, AUnitSavedElsewhereSinceTheFormOpenedIsNotReplacedUnasked) {
+    Fixture f;
+    f.Unit();
+    qm::TFrm_dep form(f.ctx, f.cmd);
+    form.FormShow();
+    form.Edit1->setText(QStringLiteral("新名称"));
+    qm::db::Connection other;
+    other.Open(f.base.paths().Database());
+    other.Exec(QStringLiteral("update Dep_Info set DepName='别处'"));
+    f.ui.answers = {qm::DlgAnswer::Yes};
+    EXPECT_FALSE(qm::Guarded(f.ui, [&] { form.DClick(); }));
+    EXPECT_EQ(f.ui.Texts(),
+              (QStringList{QStringLiteral("是否要进行修改?"), qm::unit::ChangedQuestion(qm::unit::Load(f.base.db()))}));
+    EXPECT_EQ(f.base.Scalar(QStringLiteral("select DepName from Dep_Info")), QStringLiteral("别处"));
+}
+
+// 取 消, Esc and the close box over choices typed and not saved ask first, No the default: No keeps
+// the form open as typed. A save closes it without a question.
+TEST(UnitForm, ClosingOverTypedChoicesAsksFirst) {
+    using Step = std::function<void(qm::TFrm_dep&)>;
+    const std::pair<const char*, Step> ways[] = {
+        {"Esc", [](qm::TFrm_dep& form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+        {"the close box", [](qm::TFrm_dep& form) { form.close(); }},
+        {"取 消", [](qm::TFrm_dep& form) { form.BitBtn2->click(); }},
+    };
+    const struct {
+        const char* what;
+        bool unit;  // a unit is stored, and shown
+        Step type;
+        std::optional<qm::DlgAnswer> answer;  // none: not asked
+    } cases[] = {
+        {"a unit as shown", true, nullptr, std::nullopt},
+        {"no unit, nothing typed", false, nullptr, std::nullopt},
+        {"a unit's name typed over, No", true,
+         [](qm::TFrm_dep& form) { form.Edit1->setText(QStringLiteral("新名称")); }, qm::DlgAnswer::No},
+        {"a unit's class changed, Yes", true, [](qm::TFrm_dep& form) { form.SetRG2(2); }, qm::DlgAnswer::Yes},
+        {"a first unit typed, No", false, FillFirstUnit, qm::DlgAnswer::No},
+        {"a first unit typed, Yes", false, FillFirstUnit, qm::DlgAnswer::Yes},
+    };
+    for (const auto& [way, close] : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way) + ": " + c.what);
+            Fixture f;
+            if (c.unit) f.Unit();
+            qm::TFrm_dep form(f.ctx, f.cmd);
+            form.FormShow();
+            form.show();
+            if (c.type) c.type(form);
+            const qm::UnitChoice typed = form.Choice();
+            f.ui.Clear();
+            if (c.answer) f.ui.answers = {*c.answer};
+            close(form);
+            EXPECT_EQ(f.ui.Texts(), c.answer ? QStringList{qm::unit::kCloseUnsaved} : QStringList{});
+            EXPECT_TRUE(!c.answer || (f.ui.Last() && f.ui.Last()->buttons == DlgButtons::YesNoDefaultNo));
+            EXPECT_EQ(form.isVisible(), c.answer == qm::DlgAnswer::No);
+            EXPECT_TRUE(form.Choice() == typed);
+            EXPECT_EQ(Rows(f), c.unit ? 1 : 0);
+        }
+    }
+    Fixture f;
+    qm::TFrm_dep form(f.ctx, f.cmd);
+    form.FormShow();
+    form.show();
+    FillFirstUnit(form);
+    form.D->click();
+    EXPECT_EQ(f.ui.Texts(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
 TEST(UnitForm, ANameWithAnApostropheIsStoredIntact) {

@@ -1,4 +1,5 @@
 #include "core/app/Maintenance.h"
+#include "core/base/ProgramLock.h"
 #include "core/db/DatabaseCopy.h"
 #include "core/db/Schema.h"
 #include "core/unit/DataClearing.h"
@@ -248,15 +249,27 @@ TEST_F(MaintenanceTest, RestoreRefusesADamagedFileOrOneOfAnotherShape) {
     EXPECT_EQ(ui.Texts().last(), QStringLiteral("还原系统成功，请重启！"));
 }
 
-TEST_F(MaintenanceTest, BackupRefusesTheNamesOfTheLiveDatabasesJournals) {
+// The journals' names and the program's lock file, which the running copy holds: a backup renamed
+// over it would let a second copy open the folder.
+TEST_F(MaintenanceTest, BackupRefusesTheNamesOfTheLiveDatabasesJournalsAndLock) {
     AddUnit();
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        const QString target = Live() + QLatin1String(suffix);
+    const ProgramLock lock(base.paths());
+    ASSERT_EQ(lock.Refusal(), QString());
+    const std::pair<QString, QString> cases[] = {
+        {Live() + QStringLiteral("-journal"), BackupOntoCompanionText()},
+        {Live() + QStringLiteral("-wal"), BackupOntoCompanionText()},
+        {Live() + QStringLiteral("-shm"), BackupOntoCompanionText()},
+        {ProgramLock::FileOf(base.paths()), BackupOntoLockText()},
+    };
+    for (const auto& [target, said] : cases) {
+        const bool existed = QFileInfo::exists(target);
+        const QByteArray before = ReadAll(target);
         ui.Clear();
         ui.paths = {target};
         m.N37Click();
-        EXPECT_EQ(ui.Texts(), QStringList{BackupOntoCompanionText()}) << suffix;
-        EXPECT_FALSE(QFileInfo::exists(target)) << suffix;
+        EXPECT_EQ(ui.Texts(), QStringList{said}) << target.toStdString();
+        EXPECT_EQ(QFileInfo::exists(target), existed) << target.toStdString();
+        EXPECT_EQ(ReadAll(target), before) << target.toStdString();
     }
     // The same names beside another file are ordinary backups.
     ui.Clear();

@@ -488,6 +488,7 @@ TEST_F(SecondWriter, NoSingleRecordWriterUndoesAStoredChangeItDidNotSee) {
         const char* change;  // what the other program commits
         QString said;
         const char* stored;  // 2月名册 and the unit afterwards
+        int yes = 1;         // questions answered Yes; the next one is answered No
     } cases[] = {
         {"修改 of a person corrected", modify, "update Staff_moninfo set sName='甲正' where sName='甲'",
          perput::ChangedText(jia, one), "甲正20,乙20|青石建设有限公司"},
@@ -496,6 +497,8 @@ TEST_F(SecondWriter, NoSingleRecordWriterUndoesAStoredChangeItDidNotSee) {
         {"修改 after another person changed", modify, "update Staff_moninfo set sWorks=7 where sName='乙'", QString(),
          "甲30,乙7|青石建设有限公司"},
         {"单位信息 over a name saved", unitForm, "update Dep_Info set DepName='别处'", asked, "甲20,乙20|别处"},
+        {"单位信息 over a name saved, 是 to both", unitForm, "update Dep_Info set DepName='别处'", asked,
+         "甲20,乙20|窗口里的名称", 2},
         {"单位信息 over a unit unchanged", unitForm, "update Staff_moninfo set sWorks=7", "是否要进行修改?",
          "甲7,乙7|窗口里的名称"},
     };
@@ -511,7 +514,8 @@ TEST_F(SecondWriter, NoSingleRecordWriterUndoesAStoredChangeItDidNotSee) {
         db::Connection other;
         other.Open(base.paths().Database());
         other.Exec(QString::fromUtf8(c.change));
-        ui.answers = {DlgAnswer::Yes};  // to 是否要进行修改?; the question over another program's change then says No
+        // To 是否要进行修改? Yes; the question over another program's change then says No, unless told.
+        ui.answers = std::deque<DlgAnswer>(size_t(c.yes), DlgAnswer::Yes);
         ui.Clear();
         EXPECT_EQ(c.writer.second().toStdString(), c.said.toStdString());
         EXPECT_TRUE(c.said != asked || ui.Last()->buttons == DlgButtons::YesNoDefaultNo) << "Enter and Esc keep";

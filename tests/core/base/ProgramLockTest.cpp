@@ -1,12 +1,19 @@
 #include "core/base/ProgramLock.h"
+#include "core/base/SystemError.h"
 #include "tests/core/files/NoLocks.h"
 #include "tests/support/TempBase.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSysInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -36,6 +43,45 @@ TEST(ProgramLock, ASecondCopyIsRefusedAndALockLeftBehindIsTakenOver) {
         ASSERT_TRUE(tool.waitForFinished(60000));
         EXPECT_EQ(tool.exitCode(), 2);
         EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()).trimmed(), refusal);
+    }
+}
+
+// Something else under the lock file's name: what it names is never written, and the run is refused
+// naming the file; where the Database folder cannot be written (here: there is none), no database
+// can be either, and the run goes on without a lock.
+TEST(ProgramLock, ALockFileThatIsNotItsOwnIsRefusedAndLeftAsItWas) {
+    using Make = std::function<bool(const QString& lock, const QString& other, const QString& folder)>;
+    const QString notOwn = QStringLiteral("程序文件夹的锁定文件不是本系统建立的普通文件");
+    const struct {
+        const char* what;
+        Make make;
+        QString said;  // what the refusal says besides the file's name; empty: no refusal
+    } cases[] = {
+        {"a hard link to another file",
+         [](auto& lock, auto& other, auto&) { return ::link(QFile::encodeName(other), QFile::encodeName(lock)) == 0; },
+         notOwn},
+        {"a FIFO", [](auto& lock, auto&, auto&) { return ::mkfifo(QFile::encodeName(lock), 0600) == 0; }, notOwn},
+        {"a folder", [](auto& lock, auto&, auto&) { return QDir().mkdir(lock); }, SystemErrorText(EISDIR)},
+        {"a symbolic link to another file", [](auto& lock, auto& other, auto&) { return QFile::link(other, lock); },
+         SystemErrorText(ELOOP)},
+        {"no Database folder", [](auto&, auto&, auto& folder) { return QDir(folder).removeRecursively(); }, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempBase base;
+        const QString lock = ProgramLock::FileOf(base.paths()), other = base.base() + QStringLiteral("/other.txt");
+        ASSERT_TRUE(test::PutAged(other, "kept as it is\n", 60));
+        ASSERT_TRUE(c.make(lock, other, base.paths().DatabaseDir()));
+        const ProgramLock held(base.paths());
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(held.Refusal(), QString());
+        } else {
+            EXPECT_TRUE(held.Refusal().contains(c.said) && held.Refusal().contains(QDir::toNativeSeparators(lock)))
+                << held.Refusal().toStdString();
+        }
+        QFile kept(other);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "kept as it is\n");
     }
 }
 

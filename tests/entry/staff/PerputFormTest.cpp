@@ -2,6 +2,7 @@
 
 #include "core/base/Progress.h"
 #include "core/base/ScriptedUiService.h"
+#include "core/base/TextCheck.h"
 #include "tests/support/RecordingMain.h"
 #include "tests/support/TempBase.h"
 #include "tools/SyntheticUnit.h"
@@ -197,32 +198,124 @@ TEST_F(PerputFormTest, ModifyDeleteAndClearThroughThePopup) {
 }
 
 // A person deleted by another program after the list was shown: 修改 and 删除 say so, naming the
-// person, and write nothing; the form goes back to adding with what was typed, which Esc keeps.
+// person, and write nothing; the form goes back to adding with what was typed, which Esc keeps. A
+// person stored again under its id afterwards (a restore) is no longer the one being modified: a
+// second 修改 writes nothing over it.
 TEST_F(PerputFormTest, APersonDeletedElsewhereIsSaidAndNothingWritten) {
     using Click = void (TFrm_perput::*)();
-    const std::pair<bool, Click> cases[] = {// 修改 loads the person before the deletion
-                                            {false, &TFrm_perput::N1Click},
-                                            {true, &TFrm_perput::B3Click},
-                                            {false, &TFrm_perput::N2Click}};
-    for (const auto& [loadFirst, click] : cases) {
+    const struct {
+        bool loadFirst;  // 修改 loads the person before the deletion
+        Click click;
+        bool asks = false;      // the popup's 修改 over the typed name asks first; Yes goes on
+        bool restored = false;  // the person stored again, then 修改 once more
+    } cases[] = {{false, &TFrm_perput::N1Click, true},
+                 {true, &TFrm_perput::B3Click},
+                 {true, &TFrm_perput::B3Click, false, true},
+                 {false, &TFrm_perput::N2Click}};
+    for (const auto& [loadFirst, click, asks, restored] : cases) {
         base.db().Exec(QStringLiteral("delete from Staff_moninfo"));
         synth::WriteStaffMonth(base.db(), synth::MakePersons(3), 0);
         auto f = Open(QStringLiteral("否"));
         f->DataSet()->SetRecNo(2);
-        const QString said = QStringLiteral("“%1”（编号“000002”）").arg(f->DataSet()->FieldByName("sName")->AsString());
+        const QString name = f->DataSet()->FieldByName("sName")->AsString();
+        const QString id = f->DataSet()->FieldByName("id")->AsString();
+        const QString said = QStringLiteral("“%1”（编号“000002”）").arg(name);
         if (loadFirst) f->N1Click();
         f->Edit1->setText(QStringLiteral("新名字"));
         base.db().Exec(QStringLiteral("delete from Staff_moninfo where sNumber='000002'"));
         ui.Clear();
+        if (asks) ui.answers = {DlgAnswer::Yes};
         ((*f).*click)();
-        EXPECT_TRUE(ui.Texts().size() == 1 && ui.Texts()[0].startsWith(said)) << ui.Texts().join(" | ").toStdString();
+        const QStringList told = ui.Texts().mid(asks ? 1 : 0);
+        EXPECT_TRUE(!asks || ui.Texts().value(0) == perput::kModifyUnsaved);
+        EXPECT_TRUE(told.size() == 1 && told[0].startsWith(said)) << ui.Texts().join(" | ").toStdString();
         EXPECT_FALSE(f->InModifyMode());
         EXPECT_EQ(f->Edit1->text() + f->Panel(0) + f->Panel(1), "新名字共2条");  // the list as stored now
         EXPECT_EQ(Count(), 2);
+        if (restored) {
+            base.db().Exec(
+                QStringLiteral("insert into Staff_moninfo(id,sMon,sName,sNumber,sIsok) values(?,0,?,'000002','1')"),
+                {id, name});
+            ui.Clear();
+            f->B3Click();
+            EXPECT_TRUE(ui.shown.empty()) << ui.Texts().join(" | ").toStdString();
+            EXPECT_EQ(base.Scalar(QStringLiteral("select sName from Staff_moninfo where id=?"), {id}), name);
+        }
         // Esc over the typed name asks, No the default: the form and the typing stay.
         QTest::keyClick(f.get(), Qt::Key_Escape);
         EXPECT_TRUE(f->isVisible() && ui.Last()->text == perput::kCloseUnsaved);
         EXPECT_EQ(ui.Last()->buttons, DlgButtons::YesNoDefaultNo);
+    }
+}
+
+// 删除 names the selected cell in the status bar as a message quotes a cell, cut and with control
+// characters visible; the status's own blanks frame it, without quote marks. The grid selects
+// whole rows: the cell is the row's first shown one, its number.
+TEST_F(PerputFormTest, DeleteNamesTheSelectedCellInTheStatusBar) {
+    const struct {
+        QString number;
+        QString said;
+    } cases[] = {
+        {QStringLiteral("A001"), QStringLiteral(" A001 删除成功！")},
+        {QStringLiteral("A\t001"), QStringLiteral(" A\\t001 删除成功！")},
+        {QString(30, QLatin1Char('7')),
+         QStringLiteral(" ") + QString(kQuotedChars, QLatin1Char('7')) + QStringLiteral("… 删除成功！")},
+    };
+    for (const auto& c : cases) {
+        base.db().Exec(QStringLiteral("delete from Staff_moninfo"));
+        synth::WriteStaffMonth(base.db(), synth::MakePersons(1), 0);
+        base.db().Exec(QStringLiteral("update Staff_moninfo set sNumber=?"), {c.number});
+        auto f = Open(QStringLiteral("否"));
+        f->N2Click();
+        EXPECT_EQ(Count(), 0);
+        EXPECT_EQ(f->Panel(1), c.said);
+    }
+}
+
+// The popup's 修改 over fields typed and not stored asks first, No the default: No keeps the typing
+// and loads nothing, so a later 修改 writes what was typed where it was meant to go.
+TEST_F(PerputFormTest, ModifyOverTypedFieldsAsksFirst) {
+    const struct {
+        const char* what;
+        bool loadFirst;  // the typing is over a person loaded before
+        bool typed;
+        std::optional<DlgAnswer> answer;  // none: not asked
+        const char* name;                 // the name field afterwards
+    } cases[] = {
+        {"nothing typed", false, false, std::nullopt, "人2"},
+        {"a new person typed, No", false, true, DlgAnswer::No, "赵六"},
+        {"a new person typed, Yes", false, true, DlgAnswer::Yes, "人2"},
+        {"a loaded person typed over, No", true, true, DlgAnswer::No, "赵六"},
+        {"a loaded person typed over, Yes", true, true, DlgAnswer::Yes, "人2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        base.db().Exec(QStringLiteral("delete from Staff_moninfo"));
+        synth::WriteStaffMonth(base.db(), synth::MakePersons(2), 0);
+        base.db().Exec(QStringLiteral("update Staff_moninfo set sName='人' || cast(sNumber as integer)"));
+        auto f = Open(QStringLiteral("否"));
+        if (c.loadFirst) {
+            f->DataSet()->SetRecNo(1);
+            f->N1Click();
+        }
+        if (c.typed) f->Edit1->setText(QStringLiteral("赵六"));
+        const bool modifying = f->InModifyMode();
+        f->DataSet()->SetRecNo(2);
+        ui.Clear();
+        if (c.answer) ui.answers = {*c.answer};
+        f->N1Click();
+        EXPECT_EQ(ui.Texts(), c.answer ? QStringList{perput::kModifyUnsaved} : QStringList{});
+        EXPECT_TRUE(!c.answer || (ui.Last() && ui.Last()->buttons == DlgButtons::YesNoDefaultNo));
+        EXPECT_EQ(f->Edit1->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(f->InModifyMode(), c.answer != DlgAnswer::No || modifying);
+        // 修改 then writes the person the fields were last loaded from, none when they were not.
+        f->Edit2->setText(QStringLiteral("000009"));
+        f->B3Click();
+        const char* written = c.answer == DlgAnswer::No ? (c.loadFirst ? "赵六000009,人2000002" : "人1000001,人2000002")
+                                                        : "人1000001,人2000009";
+        EXPECT_EQ(base.Scalar(QStringLiteral(
+                      "select group_concat(sName || sNumber) from (select * from Staff_moninfo order by id)")),
+                  written);
     }
 }
 
@@ -252,6 +345,7 @@ TEST_F(PerputFormTest, ANumberAnotherPersonCarriesIsPaintedUntilAPersonIsLoaded)
     f->Edit2->setText(QStringLiteral("000001"));
     f->B1Click();
     EXPECT_TRUE(f->IsRed(F::Number) && ui.Texts().join(QString()).contains(QStringLiteral("“000001”")));
+    ui.answers = {DlgAnswer::Yes};  // the typing given up
     f->N1Click();
     EXPECT_FALSE(f->IsRed(F::Number));
     EXPECT_EQ(Count(), 2);
