@@ -87,7 +87,10 @@ void TFrm_wrong::FormShow() {
     if (closed_) return;
     if (listsPending_) InitCmBox();
     ctx_.pb.SetPosition(50);
-    book_.SetRowHeight(2, book_.MaxRow(), 320);
+    {
+        SheetEdits::Quiet q(list_.Edits());  // the row heights are the window's own, not an edit
+        book_.SetRowHeight(2, book_.MaxRow(), 320);
+    }
     ctx_.pb.SetPosition(98);
     const QString title = ctx_.state.DepClass.IsEnterprise() ? QStringLiteral("企事业单位人员情况错误信息表")
                                                              : QStringLiteral("机关单位人员情况错误信息表");
