@@ -63,6 +63,7 @@ QVariant SheetTableModel::Data(const Look& look, int role) const {
 
 bool SheetTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole) return false;
+    const TSheetBook::UserChange typed(book_);  // only the person's in-place editor writes here
     book_.SetCellText(index.row() + 1, index.column() + 1, value.toString());
     return true;
 }

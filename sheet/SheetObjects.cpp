@@ -35,6 +35,7 @@ void SheetView::SyncObject(int id) {
         auto pick = [this, id](QListWidgetItem* item) {
             QListWidget* lw = lists_[id];
             const bool focused = lw->hasFocus();
+            const TSheetBook::UserChange picked(book_);
             book_.PickObjectItem(id, lw->row(item));
             CloseList(id, focused);
         };

@@ -164,6 +164,7 @@ bool SheetView::KeyOnGrid(QKeyEvent* e) {
     const std::optional<EditOp> op = ClipboardKeyOp(*e);
     if (!op) return false;
     SyncSelectionToBook();
+    const TSheetBook::UserChange keyed(book_);
     if (*op == EditOp::Copy)
         book_.EditCopy();
     else if (*op == EditOp::Paste)
@@ -220,6 +221,7 @@ QTableView* SheetView::TableAt(int row, int col) const { return GridShowing(row,
 
 void SheetView::Edit(EditOp op) {
     CommitPendingEdit();
+    const TSheetBook::UserChange command(book_);  // the pop-up menus' commands are the person's
     switch (op) {
     case EditOp::InsertRows: book_.EditInsert(3); break;
     case EditOp::DeleteRows: book_.EditDelete(3); break;
@@ -234,6 +236,7 @@ void SheetView::ClearSelection() {
     SyncSelectionToBook();
     const SheetRange s = book_.Selection();
     const int first = std::max(s.r1, book_.FrozenRows() + 1);
+    const TSheetBook::UserChange cleared(book_);
     if (first <= s.r2) book_.ClearRange(first, s.c1, s.r2, s.c2, TSheetBook::ClearContents);
 }
 
@@ -456,6 +459,7 @@ bool SheetView::eventFilter(QObject* watched, QEvent* e) {
                 return true;
             }
             if (step) {
+                const TSheetBook::UserChange picked(book_);
                 book_.PickObjectItem(id, w->currentRow());
                 CloseList(id, false);
                 ReturnFromEditor(step);

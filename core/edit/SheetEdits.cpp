@@ -6,19 +6,10 @@
 namespace qm {
 
 SheetEdits::SheetEdits(TSheetBook& book) : book_(book) {
-    auto edited = [this] {
-        if (quiet_ == 0) dirty_ = true;
-    };
-    cells_ = QObject::connect(&book_, &TSheetBook::cellsChanged, &book_, edited);
-    reset_ = QObject::connect(&book_, &TSheetBook::sheetReset, &book_, edited);
-    layout_ = QObject::connect(&book_, &TSheetBook::layoutChanged, &book_, edited);
+    edited_ = QObject::connect(&book_, &TSheetBook::userEdited, &book_, [this] { dirty_ = true; });
 }
 
-SheetEdits::~SheetEdits() {
-    QObject::disconnect(cells_);
-    QObject::disconnect(reset_);
-    QObject::disconnect(layout_);
-}
+SheetEdits::~SheetEdits() { QObject::disconnect(edited_); }
 
 void SheetEdits::EndLoad(Month m, const db::RowsFingerprint& read, const db::WriteStamp& before, long long held) {
     if (loadedHook) loadedHook();

@@ -57,21 +57,11 @@ public:
     SheetEdits(const SheetEdits&) = delete;
     SheetEdits& operator=(const SheetEdits&) = delete;
 
-    // While one lives, changes of the sheet are the sheet's own (loads, checks, marks), not edits.
-    class Quiet {
-    public:
-        explicit Quiet(SheetEdits& e) : e_(e) { ++e_.quiet_; }
-        ~Quiet() { --e_.quiet_; }
-        Quiet(const Quiet&) = delete;
-        Quiet& operator=(const Quiet&) = delete;
-
-    private:
-        SheetEdits& e_;
-    };
-
-    // Whether the sheet holds edits not stored: any change of it outside a Quiet.
+    // Whether the sheet holds edits not stored: what the person changed (TSheetBook::UserChange)
+    // since the sheet last showed what is stored, or rows filled from elsewhere.
     bool Dirty() const { return dirty_; }
-    void SetDirty(bool on) { dirty_ = on; }
+    // The sheet shows what is stored again (a list read anew): nothing of it is unsaved.
+    void ShowsStored() { dirty_ = false; }
     // What the sheet was loaded from; a store updates it when it replaces the month.
     db::MonthLoad& Load() { return load_; }
     const db::MonthLoad& Load() const { return load_; }
@@ -109,9 +99,8 @@ public:
 private:
     TSheetBook& book_;
     bool dirty_ = false;
-    int quiet_ = 0;
     db::MonthLoad load_;
-    QMetaObject::Connection cells_, reset_, layout_;
+    QMetaObject::Connection edited_;
 };
 
 }  // namespace qm

@@ -36,6 +36,7 @@ void TSheetBook::Resize(int rows) {
     if (rows == MaxRow()) return;
     // Only empty rows ever go: the callers keep every row up to stored_.
     rows_.resize(size_t(rows));
+    ++changes_;
     if (updateDepth_ > 0)
         pending_ = true;
     else
@@ -68,6 +69,7 @@ void TSheetBook::Reset() {
     maxCol_ = 20;
     frozenRows_ = frozenCols_ = 0;
     defaultRowHeight_ = kDefaultRowHeight;
+    ++changes_;
     if (updateDepth_ > 0)
         pending_ = true;
     else
@@ -685,7 +687,14 @@ void TSheetBook::EndUpdate() {
     }
 }
 
+TSheetBook::UserChange::UserChange(TSheetBook& book) : book_(book), before_(book.changes_) { ++book_.userDepth_; }
+
+TSheetBook::UserChange::~UserChange() {
+    if (--book_.userDepth_ == 0 && book_.changes_ != before_) emit book_.userEdited();
+}
+
 void TSheetBook::Changed(int r1, int c1, int r2, int c2) {
+    ++changes_;
     if (updateDepth_ > 0) {
         pending_ = true;
         return;
@@ -694,6 +703,7 @@ void TSheetBook::Changed(int r1, int c1, int r2, int c2) {
 }
 
 void TSheetBook::Relayout() {
+    ++changes_;
     if (updateDepth_ > 0) {
         pending_ = true;
         return;

@@ -81,6 +81,23 @@ public:
     explicit TSheetBook(QObject* parent = nullptr);
     ~TSheetBook() override;
 
+    // Who changes the sheet. Every write is the program's own (a load, a check, a mark, a layout)
+    // unless it is made inside a UserChange: what the person types, pastes, cuts, clears, picks
+    // or inserts and deletes through the sheet's commands. When the outermost UserChange ends
+    // having changed the sheet, userEdited() tells it; what the sheet holds unsaved follows
+    // from that alone, so no write of the program's needs a guard.
+    class UserChange {
+    public:
+        explicit UserChange(TSheetBook& book);
+        ~UserChange();
+        UserChange(const UserChange&) = delete;
+        UserChange& operator=(const UserChange&) = delete;
+
+    private:
+        TSheetBook& book_;
+        quint64 before_;
+    };
+
     // Empties the sheet: cells, formats, widths, merges, frozen area and list objects.
     void Reset();
 
@@ -190,6 +207,8 @@ signals:
     void objectChanged(int id);
     void objectPicked(int id, int index);  // a person picked an item (after the linked cell was written)
     void sheetReset();
+    // The person changed the sheet (a UserChange ended having changed it).
+    void userEdited();
     void goToRequested(int row, int col);
     // A paste of `rows` rows of which the last `dropped` would have landed below kRowLimit.
     void pasteClipped(int rows, int dropped);
@@ -282,6 +301,8 @@ private:
     int defaultRowHeight_ = kDefaultRowHeight;
     int updateDepth_ = 0;
     bool pending_ = false;
+    quint64 changes_ = 0;  // every change of content or layout counts one
+    int userDepth_ = 0;
 };
 
 // What an entry sheet asks before a save that stops at the empty name of `shownRow` (counted

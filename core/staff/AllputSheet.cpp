@@ -20,15 +20,12 @@ namespace qm {
 
 using namespace staffcol;
 
-using Quiet = SheetEdits::Quiet;  // the sheet's own loads, checks and marks are not edits
-
 AllputSheet::AllputSheet(AppContext& ctx, TSheetBook& book, const CodeLists& codes)
     : book_(book), ctx_(ctx), codes_(codes), edits_(book) {}
 
 AllputSheet::~AllputSheet() = default;
 
 void AllputSheet::ApplyLayout() {
-    Quiet q(edits_);
     ApplyStaffLayout(book_, ctx_.state.DepClass);
     // The batch sheet spells two headers of the staff sheet its own way.
     book_.SetCellText(1, Number, QStringLiteral("   姓名     编号"));
@@ -41,7 +38,6 @@ void AllputSheet::ResetFonts() {
 }
 
 int AllputSheet::Load() {
-    Quiet q(edits_);
     ctx_.pb.SetPosition(0);
     book_.BeginUpdate();
     book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kStaffClearedCols, TSheetBook::ClearAll);
@@ -74,7 +70,6 @@ int AllputSheet::Load() {
 }
 
 void AllputSheet::Recheck() {
-    Quiet q(edits_);
     StaffRowRules rules(book_, codes_, StaffForm::BatchSheet, ctx_.state.DepClass);
     book_.BeginUpdate();
     rules.CheckRows(StaffPass::Activation, kStaffFirstRow);
@@ -84,10 +79,7 @@ void AllputSheet::Recheck() {
     book_.EndUpdate();
 }
 
-void AllputSheet::FillEditorLists() {
-    Quiet q(edits_);
-    FillStaffListObjects(book_, codes_);
-}
+void AllputSheet::FillEditorLists() { FillStaffListObjects(book_, codes_); }
 
 QStringList AllputSheet::BirthYears() {
     QStringList years;
@@ -96,7 +88,6 @@ QStringList AllputSheet::BirthYears() {
 }
 
 SheetSave AllputSheet::Save() {
-    Quiet q(edits_);
     errorsEnabled_ = false;
     const QString list = QStringLiteral("期初名单");
     const StaffSaveRun run = SaveStaffSheet(
@@ -132,7 +123,6 @@ SheetSave AllputSheet::Save() {
 
 bool AllputSheet::Clear() {
     if (!ctx_.main || !ctx_.main->N34Click()) return false;
-    Quiet q(edits_);
     book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kStaffClearedCols, TSheetBook::ClearAll);
     // The sheet now shows the list as stored: none.
     const db::WriteStamp before = SheetEdits::BeginLoad(ctx_.db);

@@ -66,10 +66,9 @@ public:
     const QString& UnitCodeLabel() const { return unitCode_; }
     const QString& CurrentDepNo() const { return currentDepNo_; }
 
-    // Whether the sheet holds edits that are not stored: any change of a cell not made by
-    // this class. A reload on activation never runs over them.
+    // Whether the sheet holds edits that are not stored: what the person changed since the
+    // load. A reload on activation never runs over them.
     bool Dirty() const { return edits_.Dirty(); }
-    void SetDirty(bool on) { edits_.SetDirty(on); }
     // The sheet's edit state: what it was loaded from and the questions before work is given up.
     SheetEdits& Edits() { return edits_; }
 

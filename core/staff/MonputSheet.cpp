@@ -15,8 +15,6 @@ namespace qm {
 
 namespace {
 
-using Quiet = SheetEdits::Quiet;  // the sheet's own loads, checks and marks are not edits
-
 QString CountStatus(qsizetype n) { return QStringLiteral(" 共 %1 条").arg(n); }
 
 }  // namespace
@@ -25,14 +23,12 @@ MonputSheet::MonputSheet(AppContext& ctx, TSheetBook& book, const CodeLists& cod
     : book_(book), ctx_(ctx), codes_(codes), edits_(book) {}
 
 void MonputSheet::Prepare() {
-    Quiet q(edits_);
     book_.SetRowHeight(2, book_.MaxRow(), 310);
     if (!edits_.Dirty())
         book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kStaffShownAfreshCols, TSheetBook::ClearContents);
 }
 
 int MonputSheet::Load() {
-    Quiet q(edits_);
     book_.BeginUpdate();
     book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kStaffLoadedCols, TSheetBook::ClearFormats);
     book_.SetSelection(1, 1, book_.MaxRow(), kStaffLoadedCols);
@@ -70,10 +66,7 @@ MonputSheet::ImportResult MonputSheet::Import(std::optional<qm::Month> from) {
     if (!RtlTrim(book_.GetCellText(kStaffFirstRow, 1)).isEmpty() &&
         !ctx_.ui.AskYesNoDefaultNo(QStringLiteral("导入名单将覆盖上面显示名单，是否继续？")))
         return ImportResult::Declined;
-    {
-        Quiet q(edits_);
-        book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kStaffFontCols, TSheetBook::ClearContents);
-    }
+    book_.ClearRange(kStaffFirstRow, 1, book_.MaxRow(), kStaffFontCols, TSheetBook::ClearContents);
     // The sheet no longer shows what is stored; the month it replaces stays the one loaded.
     edits_.Filled(0, 0);
     const std::vector<StaffTexts> rows = from ? ImportMonthRows(ctx_.db, *from) : std::vector<StaffTexts>{};
@@ -81,12 +74,9 @@ MonputSheet::ImportResult MonputSheet::Import(std::optional<qm::Month> from) {
         ctx_.ui.MessageDlg(QStringLiteral("名册内没有数据！"), DlgKind::Confirmation, DlgButtons::Ok);
         return ImportResult::Empty;
     }
-    {
-        Quiet q(edits_);
-        book_.BeginUpdate();
-        edits_.Filled((long long)rows.size(), PutStaffRows(book_, kStaffFirstRow, rows));
-        book_.EndUpdate();
-    }
+    book_.BeginUpdate();
+    edits_.Filled((long long)rows.size(), PutStaffRows(book_, kStaffFirstRow, rows));
+    book_.EndUpdate();
     const QString n = QString::number(rows.size());
     ctx_.ui.MessageDlg(QStringLiteral("导入成功，共计") + n + QStringLiteral("人."), DlgKind::Confirmation,
                        DlgButtons::Ok);
@@ -101,7 +91,6 @@ int MonputSheet::LastDataRow() const {
 }
 
 SheetSave MonputSheet::Save() {
-    Quiet q(edits_);
     const UnitClass dep = ctx_.state.DepClass;
     const StaffSaveRun run = SaveStaffSheet(
         ctx_, book_, codes_,

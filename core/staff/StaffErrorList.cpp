@@ -12,12 +12,9 @@ namespace qm {
 StaffErrorList::StaffErrorList(AppContext& ctx, TSheetBook& book, const CodeLists& codes, Month month)
     : ctx_(ctx), book_(book), codes_(codes), month_(month), edits_(book) {}
 
-namespace {
-using Quiet = SheetEdits::Quiet;  // the list's own loads, checks and marks are not edits
-}
+namespace {}
 
 int StaffErrorList::Load(int mode) {
-    Quiet q(edits_);
     const std::vector<WrongRow> rows = LoadErrorRows(ctx_.db, month_, mode);
     read_.clear();
     book_.BeginUpdate();
@@ -33,12 +30,11 @@ int StaffErrorList::Load(int mode) {
         ++r;
     }
     book_.EndUpdate();
-    edits_.SetDirty(false);
+    edits_.ShowsStored();
     return int(rows.size());
 }
 
 void StaffErrorList::Check(StaffPass pass) {
-    Quiet q(edits_);
     StaffRowRules rules(book_, codes_, StaffForm::ErrorList, ctx_.state.DepClass);
     book_.BeginUpdate();
     rules.CheckRows(pass);
@@ -49,7 +45,6 @@ void StaffErrorList::Check(StaffPass pass) {
 }
 
 StaffErrorList::SaveResult StaffErrorList::Save() {
-    Quiet q(edits_);
     const QString what = staffvalue::ListName(month_);
     WrongSaveReport rep;
     StaffSaveRun run;

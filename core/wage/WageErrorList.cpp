@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kLastClearedCol = 13;
 
-using Quiet = SheetEdits::Quiet;  // the list's own loads, totals and marks are not edits
-
 // A sheet row that holds nothing the list reads.
 bool BlankRow(const TSheetBook& book, int r) {
     for (int c = wagecol::Number; c <= wagecol::N4; ++c)
@@ -83,7 +81,6 @@ WageErrorList::WageErrorList(AppContext& ctx, TSheetBook& book, qm::Month month)
     : ctx_(ctx), book_(book), month_(month), edits_(book) {}
 
 int WageErrorList::Load() {
-    Quiet q(edits_);
     const std::vector<WageRecord> rows = WageTable(ctx_.db).ReadFailed(month_);
     const WageRoster roster = WageRoster::Load(ctx_.db, month_);
     read_.clear();
@@ -112,12 +109,11 @@ int WageErrorList::Load() {
     book_.SetSelection(1, 1, 1, 1);
     book_.EndUpdate();
     count_ = int(rows.size());
-    edits_.SetDirty(false);
+    edits_.ShowsStored();
     return count_;
 }
 
 bool WageErrorList::Recheck() {
-    Quiet q(edits_);
     const WageRoster roster = WageRoster::Load(ctx_.db, month_);
     const WageAudit audit(roster);
     // Every row is checked and painted first; only a sheet without a bad amount is written, all
@@ -256,7 +252,6 @@ void WageErrorList::TellNotAsRead(const db::RowNotLoaded& e) {
 bool WageErrorList::Accept() {
     // The list is shown again after the accept: typed corrections are given up only on Yes.
     if (Dirty() && !ctx_.ui.AskYesNoDefaultNo(kReloadUnsavedQuestion)) return false;
-    Quiet q(edits_);
     // Only the totals the list shows, as it read them: one stored meanwhile is not accepted unseen.
     std::vector<RowOnSheet> shown;
     QSet<long long> seen;
@@ -306,7 +301,6 @@ void WageErrorList::DeleteRow(int row) {
         return;
     }
     // Corrections typed in other rows stay as typed: only the deleted row leaves the sheet.
-    Quiet q(edits_);
     book_.DeleteRows(row, 1);
     read_.erase(id);
     --count_;

@@ -20,8 +20,6 @@ namespace {
 // The sheet's columns the load clears, from row 2 to its last row.
 constexpr int kLastClearedCol = 15;
 
-using Quiet = SheetEdits::Quiet;  // the sheet's own loads, totals and marks are not edits
-
 }  // namespace
 
 void MarkCells(TSheetBook& book, int row, int col1, int col2) {
@@ -64,7 +62,6 @@ WageSheet::WageSheet(AppContext& ctx, TSheetBook& book, qm::Month month)
 WageSheet::~WageSheet() = default;
 
 std::optional<int> WageSheet::Load() {
-    Quiet q(edits_);
     book_.BeginUpdate();
     book_.ClearRange(kWageFirstRow, 1, book_.MaxRow(), kLastClearedCol, TSheetBook::ClearAll);
     const db::WriteStamp before = SheetEdits::BeginLoad(ctx_.db);
@@ -110,7 +107,6 @@ std::optional<int> WageSheet::ImportRoster() {
     for (const auto& [number, name] : people) roster_->Add(number, name);
     rosterMark_ = mark;
     {
-        Quiet q(edits_);
         book_.BeginUpdate();
         book_.ClearRange(kWageFirstRow, 1, book_.MaxRow(), 8, TSheetBook::ClearContents);  // the marks stay
         for (int i = 0; i < n; ++i) {
@@ -220,10 +216,7 @@ std::optional<SheetSave> WageSheet::Check(SaveRows& rows) {
         repeats.Add(i, rows.checks.back().number);
         if (const int bad = rows.checks.back().badColumn) {
             // Refused before anything is written: the stored month stays as it was.
-            {
-                Quiet q(edits_);
-                MarkCells(book_, r, bad, bad);
-            }
+            MarkCells(book_, r, bad, bad);
             book_.GoTo(r, bad);
             TellWage(ctx_.ui, WageNotNumberMessage(r, WageColumnHeader(bad), line.amounts[size_t(bad - wagecol::N1)]));
             return SheetSave::BadNumbers;
@@ -279,7 +272,6 @@ SheetSave WageSheet::Paint(const SaveRows& rows) {
     QStringList rosterFailed;
     bool limitFailed = false;
     {
-        Quiet q(edits_);
         const SheetRange current = book_.Selection();  // the marks move the selection, not the person
         book_.BeginUpdate();
         for (size_t i = 0; i < rows.checks.size(); ++i) {

@@ -300,14 +300,12 @@ void TFrm_allput::DT2Change() { editors_->DT2Change(); }
 
 void TFrm_allput::N1Click() {
     SheetBook1->Edit(SheetView::EditOp::InsertRows);
-    sheet_->SetDirty(true);
     sheet_->SetStatus(QStringLiteral("有新记录插入，需要保存上表，请按[生成代码/审核/保存]按钮，重新审核保存。"));
     Paint();
 }
 
 void TFrm_allput::N2Click() {
     SheetBook1->Edit(SheetView::EditOp::DeleteRows);
-    sheet_->SetDirty(true);
     sheet_->SetStatus(QStringLiteral("有记录被删除，需要保存上表，请按[生成代码/审核/保存]按钮，重新审核保存。"));
     Paint();
 }

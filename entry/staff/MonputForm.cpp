@@ -233,8 +233,7 @@ void TFrm_monput::FormShow(qm::Month month) {
 }
 
 void TFrm_monput::FormActivate() {
-    SheetEdits::Quiet q(sheet_.Edits());  // the layout and lists are the window's own, not edits
-    editors_->HideAll();                  // their cells are about to show other rows
+    editors_->HideAll();  // their cells are about to show other rows
     book_.BeginUpdate();
     sheet_.Load();
     // The widths the layout gives are the least; the sheet grows until every shown column fits.

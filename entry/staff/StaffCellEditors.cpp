@@ -246,10 +246,15 @@ void StaffCellEditors::Follow() {
     if (wasParked && f && view_.isAncestorOf(f)) widgets.front()->setFocus();
 }
 
+void StaffCellEditors::Write(const QString& text) {
+    const TSheetBook::UserChange confirmed(book_);
+    book_.SetCellText(row_, col_, text);
+}
+
 void StaffCellEditors::NameExit() {
     if (open_ != Open::Name) return;
     open_ = Open::None;
-    book_.SetCellText(row_, col_, Name->text());
+    Write(Name->text());
     if (Name->hasFocus()) view_.ReturnFromEditor(std::nullopt);
     Name->hide();
     Name->clear();
@@ -263,7 +268,7 @@ void StaffCellEditors::CloseDates(bool write, std::optional<SheetView::Step> ste
     if (open_ != Open::Dates) return;
     open_ = Open::None;
     const QString date = DT1->currentText() + QLatin1Char('-') + DT2->currentText();
-    if (write) book_.SetCellText(row_, col_, date);
+    if (write) Write(date);
     // The keys go back to the sheet, not on to the form's next button.
     if (DT1->hasFocus() || DT2->hasFocus()) view_.ReturnFromEditor(step);
     DT1->hide();
@@ -323,9 +328,8 @@ bool StaffCellEditors::eventFilter(QObject* watched, QEvent* e) {
     }
     const std::optional<SheetView::Step> step = SheetView::StepOf(key);
     if (!step) return false;  // the edit's own key
-    const QString typed = Name->text();
     open_ = Open::None;
-    book_.SetCellText(row_, col_, typed);
+    Write(Name->text());
     view_.ReturnFromEditor(step);
     Name->hide();
     Name->clear();

@@ -93,6 +93,8 @@ private:
     void ShowList(int index, int row, int col, int x2, int y2);
     void OpenName(int row, int col);
     void OpenDates(int row, int col);
+    // What the person confirmed, into the cell the open editor was opened on.
+    void Write(const QString& text);
     // The open editor over its cell, or hidden while the cell is out of sight.
     void Follow();
     bool DatesChanged() const;

@@ -87,10 +87,7 @@ void TFrm_wrong::FormShow() {
     if (closed_) return;
     if (listsPending_) InitCmBox();
     ctx_.pb.SetPosition(50);
-    {
-        SheetEdits::Quiet q(list_.Edits());  // the row heights are the window's own, not an edit
-        book_.SetRowHeight(2, book_.MaxRow(), 320);
-    }
+    book_.SetRowHeight(2, book_.MaxRow(), 320);
     ctx_.pb.SetPosition(98);
     const QString title = ctx_.state.DepClass.IsEnterprise() ? QStringLiteral("企事业单位人员情况错误信息表")
                                                              : QStringLiteral("机关单位人员情况错误信息表");
@@ -116,7 +113,6 @@ void TFrm_wrong::LoadErrorList(int mode) {
 }
 
 void TFrm_wrong::FormActivate() {
-    SheetEdits::Quiet q(list_.Edits());  // the layout is the window's own, not an edit
     editors_->LookupObjects();
     const UnitClass dep = ctx_.state.DepClass;
     ApplyStaffLayout(book_, dep, /*hideByWidth=*/false);

@@ -60,9 +60,9 @@ TFrm_wrontWage::TFrm_wrontWage(AppContext& ctx, Month month, QWidget* parent)
         };
         item(QStringLiteral("删除"), [this] { N1Click(); });
         menu.addSeparator();
-        item(QStringLiteral("复制"), [this] { book_.EditCopy(); });
-        item(QStringLiteral("粘帖"), [this] { book_.EditPaste(); });
-        item(QStringLiteral("剪贴"), [this] { book_.EditCut(); });
+        item(QStringLiteral("复制"), [this] { view_->Edit(SheetView::EditOp::Copy); });
+        item(QStringLiteral("粘帖"), [this] { view_->Edit(SheetView::EditOp::Paste); });
+        item(QStringLiteral("剪贴"), [this] { view_->Edit(SheetView::EditOp::Cut); });
         menu.exec(QCursor::pos());
     });
     resize(748, 560);

@@ -185,12 +185,13 @@ void TFrm_mon::ShowPopup(int, int) {
     auto item = [&](const QString& text, auto fn) {
         connect(menu.addAction(text), &QAction::triggered, this, [this, fn] { Guarded(ctx_.ui, fn); });
     };
-    item(QStringLiteral("插入"), [this] { book_.EditInsert(3); });
-    item(QStringLiteral("整条删除"), [this] { book_.EditDelete(3); });
+    using Op = SheetView::EditOp;
+    item(QStringLiteral("插入"), [this] { view_->Edit(Op::InsertRows); });
+    item(QStringLiteral("整条删除"), [this] { view_->Edit(Op::DeleteRows); });
     menu.addSeparator();
-    item(QStringLiteral("复制"), [this] { book_.EditCopy(); });
-    item(QStringLiteral("粘贴"), [this] { book_.EditPaste(); });
-    item(QStringLiteral("剪切"), [this] { book_.EditCut(); });
+    item(QStringLiteral("复制"), [this] { view_->Edit(Op::Copy); });
+    item(QStringLiteral("粘贴"), [this] { view_->Edit(Op::Paste); });
+    item(QStringLiteral("剪切"), [this] { view_->Edit(Op::Cut); });
     menu.exec(QCursor::pos());
 }
 

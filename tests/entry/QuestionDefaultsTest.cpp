@@ -17,6 +17,7 @@
 #include "shell/MainForm.h"
 #include "tests/entry/staff/ListWindow.h"
 #include "tests/support/RecordingMain.h"
+#include "tests/support/Typing.h"
 
 #include <QApplication>
 #include <QTest>
@@ -39,7 +40,7 @@ QString Counts(MonputEnv& env) {
 // The month's list of month 2 whose first name is typed over.
 struct TypedList : ListWindow {
     explicit TypedList(MonputEnv& env) : ListWindow(env, Month(2)) {
-        w->Sheet().SetCellText(3, 1, QStringLiteral("新人"));
+        test::TypeInto(w->Sheet(), 3, 1, QStringLiteral("新人"));
     }
     bool Kept() const { return w->Dirty() && w->Sheet().GetCellText(3, 1) == "新人"; }
 };
@@ -47,7 +48,7 @@ struct TypedList : ListWindow {
 template <class Dialog>
 bool ClosingKeepsTyped(Dialog& f, int row, int col) {
     f.show();
-    f.Book().SetCellText(row, col, QStringLiteral("新人"));
+    test::TypeInto(f.Book(), row, col, QStringLiteral("新人"));
     f.reject();
     return f.isVisible();
 }
@@ -74,7 +75,7 @@ bool StaffErrorsKeepTyped(MonputEnv& env, Leave how) {
     f.show();
     f.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-    f.Sheet().SetCellText(3, 1, QStringLiteral("新人"));
+    test::TypeInto(f.Sheet(), 3, 1, QStringLiteral("新人"));
     LeaveList(
         f, how, [&] { f.BitBtn5Click(); }, [&] { f.BitBtn1Click(); });
     return f.isVisible() && f.Sheet().GetCellText(3, 1) == "新人";
@@ -89,7 +90,7 @@ bool WageErrorsKeepTyped(MonputEnv& env, Leave how) {
     f.show();
     f.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-    f.Book().SetCellText(2, 3, QStringLiteral("5000"));
+    test::TypeInto(f.Book(), 2, 3, QStringLiteral("5000"));
     LeaveList(
         f, how, [&] { f.BitBtn2Click(); }, [&] { f.Button1Click(); });
     return f.isVisible() && f.Book().GetCellText(2, 3) == "5000" &&

@@ -184,7 +184,13 @@ TEST_F(SaveRefusal, AMonthChangedSinceTheLoadOrASheetThatLostRowsIsNeverReplaced
          Kind::Changed, 4, QStringLiteral("库中新增了“人1”（编号“1”）"), false, false, 0},
         {"edits a save would still store, the month opened again",
          [&](const Sheet& s) {
-             s.edits->SetDirty(true);
+             {
+                 // Typed over and typed back: an edit, with the rows as stored.
+                 const TSheetBook::UserChange typed(*s.book);
+                 const QString name = s.book->GetCellText(s.firstRow, s.nameCol);
+                 s.book->SetCellText(s.firstRow, s.nameCol, name + "改");
+                 s.book->SetCellText(s.firstRow, s.nameCol, name);
+             }
              const size_t asked = ui.shown.size();
              ui.answers = {DlgAnswer::Yes};
              EXPECT_TRUE(s.edits->KeepOnReopen(db(), ui, Month(s.month), *s.source, QStringLiteral("放弃？")));

@@ -5,6 +5,7 @@
 #include "core/wage/WageSheet.h"
 #include "tests/core/files/XlsxZipTest.h"
 #include "tests/entry/wage/WageTestBase.h"
+#include "tests/support/Typing.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,8 +255,8 @@ TEST_F(WageErrorListTest, ADeleteAndARowWithoutANameLeaveTheOtherCorrectionsToBe
                        "values (3, '008', '王五', 1, 1, '1', '0')"));
     ASSERT_EQ(list.Load(), 3);
     ASSERT_EQ(book.GetCellText(3, 2), QString());  // 777, stored without a name, above 008
-    book.SetCellText(RowOf("008"), 3, QStringLiteral("4000"));
-    book.SetCellText(RowOf("001"), 3, QStringLiteral("5000"));
+    TypeInto(book, RowOf("008"), 3, QStringLiteral("4000"));
+    TypeInto(book, RowOf("001"), 3, QStringLiteral("5000"));
     list.DeleteRow(RowOf("001"));
     EXPECT_EQ(Q("select count(*) from Wage_Info where Smon=3 and sNumber='001'"), QStringLiteral("0"));
     EXPECT_EQ(list.Count(), 2);

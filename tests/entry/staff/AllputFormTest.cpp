@@ -4,6 +4,7 @@
 #include "entry/staff/WrongForm.h"
 #include "sheet/SheetView.h"
 #include "tests/entry/staff/AllputTestSupport.h"
+#include "tests/support/Typing.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -162,7 +163,7 @@ TEST_F(AllputFormTest, ClosingAsksOnlyWhileRowsAreNotStored) {
     form->BitBtn5Click();  // as loaded: nothing to ask
     EXPECT_FALSE(form->isVisible());
     Open();
-    form->Book().SetCellText(3, 1, QStringLiteral("李四"));
+    test::TypeInto(form->Book(), 3, 1, QStringLiteral("李四"));
     ui.answers = {DlgAnswer::No};
     form->BitBtn5Click();
     EXPECT_TRUE(form->isVisible());
@@ -171,7 +172,7 @@ TEST_F(AllputFormTest, ClosingAsksOnlyWhileRowsAreNotStored) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(ui.Texts(), (QStringList{kCloseUnsavedQuestion, kCloseUnsavedQuestion}));
     Open();
-    form->Book().SetCellText(3, 1, QStringLiteral("李四"));
+    test::TypeInto(form->Book(), 3, 1, QStringLiteral("李四"));
     form->BitBtn7Click();
     ui.Clear();
     form->BitBtn5Click();  // stored: no question

@@ -11,6 +11,7 @@
 #include "core/staff/CodeLists.h"
 #include "tests/support/RecordingMain.h"
 #include "tests/support/TempBase.h"
+#include "tests/support/Typing.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ protected:
                 QStringLiteral("是")};
     }
     void PutRow(int row, const QStringList& cells) {
-        for (int c = 0; c < cells.size(); ++c) book.SetCellText(row, c + 1, cells[c]);
+        for (int c = 0; c < cells.size(); ++c) TypeInto(book, row, c + 1, cells[c]);
     }
 
     TempBase base;

@@ -9,6 +9,7 @@
 #include "sheet/SheetView.h"
 #include "tests/entry/staff/ListWindow.h"
 #include "tests/entry/staff/MonputTestSupport.h"
+#include "tests/support/Typing.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -215,7 +216,7 @@ TEST(MonputForm, TypingMakesTheSheetUnsavedAndASaveMakesItClean) {
     env.Store(2, "甲", "1");
     Window w(env);
     EXPECT_FALSE(w->Dirty());
-    w->Sheet().SetCellText(3, 1, "甲改");
+    test::TypeInto(w->Sheet(), 3, 1, "甲改");
     EXPECT_TRUE(w->Dirty());
     w->BitBtn2Click();
     w->B3Click();

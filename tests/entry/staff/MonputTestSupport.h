@@ -8,6 +8,7 @@
 #include "core/sheet/SheetBook.h"
 #include "core/staff/CodeLists.h"
 #include "tests/support/TempBase.h"
+#include "tests/support/Typing.h"
 
 #include <QStringList>
 
@@ -43,7 +44,7 @@ public:
                 "管理人员", "中级", "无技能等级", "在岗职工", "是", "否",      "否", "否", "是"};
     }
     static void Type(TSheetBook& book, int row, const QStringList& texts) {
-        for (int c = 1; c <= texts.size(); ++c) book.SetCellText(row, c, texts[c - 1]);
+        for (int c = 1; c <= texts.size(); ++c) TypeInto(book, row, c, texts[c - 1]);
     }
     QString Col(const QString& expr, int mon) {
         return tb.Scalar(

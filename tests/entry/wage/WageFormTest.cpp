@@ -8,6 +8,7 @@
 #include "entry/wage/WageSheetForm.h"
 #include "sheet/SheetView.h"
 #include "tests/entry/wage/WageTestBase.h"
+#include "tests/support/Typing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -181,13 +182,13 @@ TEST_F(WageFormTest, NoChangeOfTheErrorListIsUndoneAndNoTypedRowLostWithoutAQues
         const QStringList rows[] = {
             {"001", "张三", "3000"}, {"002", "李四", "300"}, {"003", "王五", "200"}, {"010", "新人", c.typed}};
         for (int r = 0; r < (c.typed ? 4 : 3); ++r) {
-            for (int k = 0; k < 3; ++k) f.Book().SetCellText(r + 2, k + 1, rows[r][k]);
+            for (int k = 0; k < 3; ++k) test::TypeInto(f.Book(), r + 2, k + 1, rows[r][k]);
             if (r == 2) {
                 f.BitBtn3Click();  // 002 and 003 below the lower limit: listed
                 f.BitBtn2Click();  // 编辑
             }
         }
-        if (c.leftOut) f.Book().SetCellText(7, 1, QStringLiteral("011"));
+        if (c.leftOut) test::TypeInto(f.Book(), 7, 1, QStringLiteral("011"));
         ui.Clear();
         ui.answers.clear();
         if (c.answer) ui.answers = {*c.answer};
@@ -203,7 +204,7 @@ TEST_F(WageFormTest, NoChangeOfTheErrorListIsUndoneAndNoTypedRowLostWithoutAQues
                 list->WageErrorRow = list->Book().GetCellText(2, 1) == QLatin1String("002") ? 2 : 0;
                 list->N1Click();                      // gone from the database at once
             } else if (c.act == RecheckWithoutIds) {  // rows that carry no stored row's id update none
-                for (int r = 2; !list->Book().GetCellText(r, 2).isEmpty(); ++r) list->Book().SetCellText(r, 9, {});
+                for (int r = 2; !list->Book().GetCellText(r, 2).isEmpty(); ++r) test::TypeInto(list->Book(), r, 9, {});
                 list->B1Click();
             }
             list->BitBtn2Click();
