@@ -138,6 +138,7 @@ WageCheck WageAudit::Check(const WageLine& line, NameCleanup names) const {
     const std::optional<std::string_view> staffName =
         c.number.isEmpty() ? std::nullopt : roster_.NameOf(c.numberUtf8, next_);
     c.listed = staffName.has_value();
+    if (c.listed) c.listedAt = next_ - 1;
     c.sFlag = c.listed && c.nameUtf8.Valid() && *staffName == c.nameUtf8.View();
     return c;
 }

@@ -95,6 +95,8 @@ struct WageCheck {
     bool listed = false;                     // the number is on the month's staff list
     bool sFlag = false;                      // listed and the first row's name equals the name
     bool wFlag = false;                      // the total lies within the limits
+    // Where the list holds the number (its place, as WageRoster::NameOf numbers them), when listed.
+    std::uint32_t listedAt = ByteIndex::kNone;
 
     QString SFlagText() const { return sFlag ? QStringLiteral("1") : QStringLiteral("0"); }
     QString WFlagText() const { return wFlag ? QStringLiteral("1") : QStringLiteral("0"); }
