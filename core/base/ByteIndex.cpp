@@ -59,8 +59,14 @@ void ByteMap::Put(std::string_view key, std::string_view value, long long order)
 }
 
 std::optional<std::string_view> ByteMap::Find(std::string_view key) const {
-    const std::uint32_t n = keys_.Find(key);
+    std::uint32_t next = ByteIndex::kNone;  // no key is tried first
+    return Find(key, next);
+}
+
+std::optional<std::string_view> ByteMap::Find(std::string_view key, std::uint32_t& next) const {
+    const std::uint32_t n = keys_.FindNear(key, next);
     if (n == ByteIndex::kNone) return std::nullopt;
+    next = n + 1;
     const Value& v = values_[n];
     return std::string_view(bytes_.data() + v.at, v.size);
 }

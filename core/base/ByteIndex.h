@@ -87,6 +87,12 @@ public:
     std::uint32_t Find(std::string_view key, std::uint64_t hash) const {
         return slots_.Find(hash, [&](std::uint32_t n) { return Key(n) == key; });
     }
+    // The same, the key numbered `guess` compared first: a pass that asks for the keys about in
+    // the order they came (a sheet made from the rows that were added) compares one key's bytes,
+    // which lie beside the last key's, and neither hashes nor probes the slots scattered in memory.
+    std::uint32_t FindNear(std::string_view key, std::uint32_t guess) const {
+        return guess < size() && Key(guess) == key ? guess : Find(key);
+    }
     std::string_view Key(std::uint32_t n) const {
         const std::size_t at = n ? ends_[n - 1] : 0;
         return std::string_view(bytes_.data() + at, ends_[n] - at);
@@ -112,6 +118,10 @@ public:
     void Put(std::string_view key, std::string_view value, long long order);
     // The value kept for the key; nothing when no row gave it.
     std::optional<std::string_view> Find(std::string_view key) const;
+    // The same for a pass that asks for the keys about in the order they first came: the key
+    // numbered `next` is tried first (ByteIndex::FindNear), and `next` is left at the number after
+    // the key found, unchanged when none is.
+    std::optional<std::string_view> Find(std::string_view key, std::uint32_t& next) const;
     int size() const { return int(keys_.size()); }
     // The highest order put so far (-1 when none).
     long long LastOrder() const { return last_; }

@@ -26,6 +26,17 @@ void NumberRepeats::Add(int at, QStringView number) {
         first_ = NumberRepeat{numbers_[k].at, at, number.toString()};
 }
 
+void NumberRepeats::Add(int at, QStringView number, std::uint32_t listed) {
+    if (listed == ByteIndex::kNone) return Add(at, number);
+    if (first_ || number.isEmpty()) return;
+    if (listed >= listedAt_.size()) listedAt_.resize(std::max<size_t>(listed + 1, 2 * listedAt_.size()), -1);
+    int& first = listedAt_[listed];
+    if (first < 0)
+        first = at;
+    else
+        first_ = NumberRepeat{first, at, number.toString()};
+}
+
 std::optional<NumberRepeat> FindNumberTwice(int count, const std::function<QString(int)>& numberAt) {
     std::vector<QString> trimmed;  // kept while the search reads them in place
     trimmed.reserve(size_t(std::max(count, 0)));

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +35,10 @@ public:
     explicit NumberRepeats(int expected = 0);
     // The number of the row at place `at`; rows come in their order.
     void Add(int at, QStringView number);
+    // The same for a number that a list of distinct numbers holds at `listed` (the month's roster,
+    // where one number has one place): found again by that place, without hashing it. A number's
+    // rows all come with its place, or all without one (ByteIndex::kNone), which is Add above.
+    void Add(int at, QStringView number, std::uint32_t listed);
     // The first number added twice, with the places of its first two rows.
     const std::optional<NumberRepeat>& First() const { return first_; }
 
@@ -44,6 +49,7 @@ private:
     };
     HashSlots seen_;
     std::vector<Seen> numbers_;
+    std::vector<int> listedAt_;  // by its place, the first row of a listed number; -1 none yet
     std::optional<NumberRepeat> first_;
 };
 

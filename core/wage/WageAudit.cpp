@@ -94,8 +94,13 @@ std::optional<QString> WageRoster::NameOf(const QString& number) const {
 }
 
 std::optional<std::string_view> WageRoster::NameOf(const db::Utf8Text& number) const {
+    std::uint32_t next = ByteIndex::kNone;  // no place is tried first
+    return NameOf(number, next);
+}
+
+std::optional<std::string_view> WageRoster::NameOf(const db::Utf8Text& number, std::uint32_t& next) const {
     if (!number.Valid()) return std::nullopt;
-    return names_.Find(number.View());
+    return names_.Find(number.View(), next);
 }
 
 WageCheck WageAudit::Check(const WageLine& line, NameCleanup names) const {
@@ -130,8 +135,10 @@ WageCheck WageAudit::Check(const WageLine& line, NameCleanup names) const {
     c.name = names == NameCleanup::RemoveBlanks ? CleanName(line.name) : RtlTrim(line.name);
     c.numberUtf8 = db::Utf8Text(c.number);
     c.nameUtf8 = db::Utf8Text(c.name);
-    const std::optional<std::string_view> staffName = c.number.isEmpty() ? std::nullopt : roster_.NameOf(c.numberUtf8);
+    const std::optional<std::string_view> staffName =
+        c.number.isEmpty() ? std::nullopt : roster_.NameOf(c.numberUtf8, next_);
     c.listed = staffName.has_value();
+    if (c.listed) c.listedAt = next_ - 1;
     c.sFlag = c.listed && c.nameUtf8.Valid() && *staffName == c.nameUtf8.View();
     return c;
 }

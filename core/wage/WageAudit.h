@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -65,6 +66,10 @@ public:
     std::optional<QString> NameOf(const QString& number) const;
     // The same as bytes; also nothing for a number that has no UTF-8 form.
     std::optional<std::string_view> NameOf(const db::Utf8Text& number) const;
+    // The same for a pass over a sheet whose rows stand about in the list's order (imported from
+    // it). The list's numbers have places 0, 1, 2 ... in the order they came: the one at `next`
+    // is tried first, and `next` is left at the place after the number found.
+    std::optional<std::string_view> NameOf(const db::Utf8Text& number, std::uint32_t& next) const;
     int size() const { return names_.size(); }
 
 private:
@@ -90,6 +95,8 @@ struct WageCheck {
     bool listed = false;                     // the number is on the month's staff list
     bool sFlag = false;                      // listed and the first row's name equals the name
     bool wFlag = false;                      // the total lies within the limits
+    // Where the list holds the number (its place, as WageRoster::NameOf numbers them), when listed.
+    std::uint32_t listedAt = ByteIndex::kNone;
 
     QString SFlagText() const { return sFlag ? QStringLiteral("1") : QStringLiteral("0"); }
     QString WFlagText() const { return wFlag ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -113,6 +120,8 @@ public:
 private:
     const WageRoster& roster_;
     WageLimits limits_;
+    // The place in the roster where the next row's number is looked for first: after the last row's.
+    mutable std::uint32_t next_ = 0;
 };
 
 // The messages shown after a save.

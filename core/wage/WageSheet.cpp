@@ -206,14 +206,15 @@ std::optional<SheetSave> WageSheet::Check(SaveRows& rows) {
     const WageAudit audit(*rows.roster);
     rows.checks.reserve(size_t(rows.count));
     // Each row is read as it is checked: the rows' texts are not copied aside first. Its number is
-    // looked for among the rows before it while it is at hand (a number on two rows is refused).
+    // looked for among the rows before it while it is at hand (a number on two rows is refused),
+    // a listed number by its place in the roster.
     NumberRepeats repeats(rows.count);
     WageLine line;
     for (int i = 0; i < rows.count; ++i) {
         const int r = i + kWageFirstRow;
         ReadWageLine(book_, r, line);
         rows.checks.push_back(audit.Check(line));
-        repeats.Add(i, rows.checks.back().number);
+        repeats.Add(i, rows.checks.back().number, rows.checks.back().listedAt);
         if (const int bad = rows.checks.back().badColumn) {
             // Refused before anything is written: the stored month stays as it was.
             MarkCells(book_, r, bad, bad);

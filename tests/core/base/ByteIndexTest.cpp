@@ -46,5 +46,31 @@ TEST(ByteMap, AKeyKeepsTheValueOfItsLowestOrder) {
     EXPECT_EQ(m.LastOrder(), 9);
 }
 
+// A look-up that tries a key first finds what a plain one finds: the key tried is taken only when
+// it is the one sought, a number beyond the keys is no key, and `next` moves past a key found.
+TEST(ByteMap, ALookUpThatTriesAKeyFirstFindsWhatAPlainOneFinds) {
+    ByteMap m;
+    m.Put("001", "a", 0);
+    m.Put("002", "b", 1);
+    m.Put("003", "c", 2);
+    const struct {
+        const char* key;
+        std::uint32_t next;
+        const char* value;  // none: not found
+        std::uint32_t after;
+    } cases[] = {
+        {"001", 0, "a", 1},     {"003", 1, "c", 3},    {"002", 3, "b", 2},      {"002", ByteIndex::kNone, "b", 2},
+        {"004", 2, nullptr, 2}, {"00", 0, nullptr, 0}, {"0011", 0, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        std::uint32_t next = c.next;
+        const std::optional<std::string_view> found = m.Find(c.key, next);
+        EXPECT_EQ(found, c.value ? std::optional<std::string_view>(c.value) : std::nullopt)
+            << c.key << " at " << c.next;
+        EXPECT_EQ(found, m.Find(c.key)) << c.key;
+        EXPECT_EQ(next, c.after) << c.key << " at " << c.next;
+    }
+}
+
 }  // namespace
 }  // namespace qm
