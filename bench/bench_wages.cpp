@@ -149,5 +149,19 @@ void Run(Context& bctx) {
 
 QM_BENCH(40, "wages", Run);
 
+// The same at 65,352 persons, where a cost that grows faster than the rows shows most; `--only
+// wages` prints both sizes.
+constexpr int kLargeUnit = 65352;
+void RunLarge(Context& bctx) {
+    if (bctx.persons >= kLargeUnit) {
+        Note(QStringLiteral("the unit has %1 persons already").arg(bctx.persons));
+        return;
+    }
+    Context large{bctx.paths, kLargeUnit};
+    Run(large);
+}
+
+QM_BENCH(41, "wages at 65,352 persons", RunLarge);
+
 }  // namespace
 }  // namespace qm::bench
