@@ -31,22 +31,23 @@ run: program
 check-format: deps
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
-# No function of core/, grid/ or sheet/ is more complex than a reader can follow: clang-tidy's
-# cognitive complexity (threshold 40) over every source and header of those folders, through the
-# compile database of build/; any finding, or a file clang-tidy cannot read, fails.
+# No function of the program is more complex than a reader can follow: clang-tidy's cognitive
+# complexity (threshold 30) over every source and header of its folders (core, grid, sheet, entry,
+# shell, reports, platform, panels, tools, app), through the compile database of build/; any
+# finding, or a file clang-tidy cannot read, fails.
 TIDY_CHECK := readability-function-cognitive-complexity
-TIDY_FILES := ^$(CURDIR)/(core|grid|sheet)/
+TIDY_FILES := ^$(CURDIR)/(core|grid|sheet|entry|shell|reports|platform|panels|tools|app)/
 
 tidy: deps
 	$(CONFIGURE)
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet -checks='-*,$(TIDY_CHECK)' \
-	  -config='{CheckOptions: [{key: $(TIDY_CHECK).Threshold, value: 40}]}' \
+	  -config='{CheckOptions: [{key: $(TIDY_CHECK).Threshold, value: 30}]}' \
 	  -header-filter='$(TIDY_FILES)' '$(TIDY_FILES)' >$(BUILD)/tidy.log 2>&1 \
 	  || { cat $(BUILD)/tidy.log; exit 1; }
 	sed 's/\x1b\[[0-9;]*m//g' $(BUILD)/tidy.log | grep -E ': (warning|error):' | sort -u \
 	  >$(BUILD)/tidy.findings || true
 	@if [ -s $(BUILD)/tidy.findings ]; then cat $(BUILD)/tidy.findings; exit 1; fi
-	@echo "tidy: no finding over core/, grid/ and sheet/"
+	@echo "tidy: no finding over the program's folders"
 
 # The tests build after the formatting check.
 test: deps check-format build

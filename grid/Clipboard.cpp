@@ -74,25 +74,62 @@ void GridCut(TCustomDBGridX& g, bool all) {
     GridDelete(g, all);
 }
 
+namespace {
+
+// The question before a delete of the selection kind; clearing whole columns or deleting
+// everything is never done without asking.
+QString DeleteQuestion(TCustomDBGridX& g, int kind) {
+    switch (kind) {
+    case gstRecordBookmarks:
+        return g.SelectedRows().Count() < 2 ? QStringLiteral("Delete record?")
+                                            : QStringLiteral("Delete all selected records?");
+    case gstRectangle: return QStringLiteral("Clear selected cells?");
+    case gstColumns: return QStringLiteral("Clear selected columns?");
+    default: return QStringLiteral("Delete all records?");
+    }
+}
+
+// Whether the delete goes ahead: asked first when the grid says so.
+bool DeleteConfirmed(TCustomDBGridX& g, int kind) {
+    if (!g.Options().Has(dgConfirmDelete)) return true;
+    UiService* ui = g.UiServiceOf();
+    return ui && ui->MessageDlg(DeleteQuestion(g, kind), DlgKind::Confirmation, DlgButtons::OkCancel) == DlgAnswer::Ok;
+}
+
+// The cells of the selected rectangle emptied, record by record.
+void ClearRectangle(TCustomDBGridX& g, TDataSet* ds) {
+    TColumnsXList cols;
+    const int l = g.Selection().Rect().GetLeftCol(), r = g.Selection().Rect().GetRightCol();
+    for (int i = l; i <= r && i < g.Columns().Count(); ++i)
+        if (g.Columns()[i]->Visible()) cols.push_back(g.Columns()[i]);
+    const TBookmark bottom = g.Selection().Rect().GetBottomRow();
+    ds->GotoBookmark(g.Selection().Rect().GetTopRow());
+    for (;;) {
+        ClearRecordCells(ds, cols);
+        if (ds->CompareBookmarks(ds->Bookmark(), bottom) == 0) break;
+        ds->Next();
+        if (ds->Eof()) break;
+    }
+}
+
+// The selected columns emptied in every record.
+void ClearColumns(TCustomDBGridX& g, TDataSet* ds) {
+    TColumnsXList cols;
+    for (int i = 0; i < g.Selection().Columns().Count(); ++i) cols.push_back(g.Selection().Columns().Items(i));
+    ds->First();
+    while (!ds->Eof()) {
+        ClearRecordCells(ds, cols);
+        ds->Next();
+    }
+}
+
+}  // namespace
+
 void GridDelete(TCustomDBGridX& g, bool all) {
     const int kind = all ? gstAll : g.Selection().SelectionType();
     TDataSet* ds = g.DataLink()->DataSet();
     if (kind == gstNone || !ds) return;
-    if (g.Options().Has(dgConfirmDelete)) {
-        QString text;
-        switch (kind) {
-        case gstRecordBookmarks:
-            text = g.SelectedRows().Count() < 2 ? QStringLiteral("Delete record?")
-                                                : QStringLiteral("Delete all selected records?");
-            break;
-        case gstRectangle: text = QStringLiteral("Clear selected cells?"); break;
-        // Clearing whole columns or deleting everything is never done without asking.
-        case gstColumns: text = QStringLiteral("Clear selected columns?"); break;
-        default: text = QStringLiteral("Delete all records?"); break;
-        }
-        UiService* ui = g.UiServiceOf();
-        if (!ui || ui->MessageDlg(text, DlgKind::Confirmation, DlgButtons::OkCancel) != DlgAnswer::Ok) return;
-    }
+    if (!DeleteConfirmed(g, kind)) return;
     TGridViewPosition view(g);
     TControlsDisabled still(*ds);
     switch (kind) {
@@ -100,33 +137,14 @@ void GridDelete(TCustomDBGridX& g, bool all) {
         g.SelectedRows().Delete();  // the deleted records leave the selection too
         g.Selection().UpdateState();
         break;
-    case gstRectangle: {
-        TColumnsXList cols;
-        const int l = g.Selection().Rect().GetLeftCol(), r = g.Selection().Rect().GetRightCol();
-        for (int i = l; i <= r && i < g.Columns().Count(); ++i)
-            if (g.Columns()[i]->Visible()) cols.push_back(g.Columns()[i]);
-        const TBookmark bottom = g.Selection().Rect().GetBottomRow();
-        ds->GotoBookmark(g.Selection().Rect().GetTopRow());
-        for (;;) {
-            ClearRecordCells(ds, cols);
-            if (ds->CompareBookmarks(ds->Bookmark(), bottom) == 0) break;
-            ds->Next();
-            if (ds->Eof()) break;
-        }
+    case gstRectangle:
+        ClearRectangle(g, ds);
         view.Restore();
         break;
-    }
-    case gstColumns: {
-        TColumnsXList cols;
-        for (int i = 0; i < g.Selection().Columns().Count(); ++i) cols.push_back(g.Selection().Columns().Items(i));
-        ds->First();
-        while (!ds->Eof()) {
-            ClearRecordCells(ds, cols);
-            ds->Next();
-        }
+    case gstColumns:
+        ClearColumns(g, ds);
         view.Restore();
         break;
-    }
     default:
         ds->First();
         while (!ds->IsEmpty()) ds->Delete();

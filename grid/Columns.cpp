@@ -74,40 +74,52 @@ void TColumnTitleX::SetSortMarker(TSortMarkerX v) {
         sortIndex_ = v == smNoneX ? 0 : 1;
         return;
     }
-    TColumnsXList& marked = g->SortMarkedColumnsRef();
-    TDBGridColumnsX& cols = g->Columns();
-    if (!g->OptionsX().Has(dghMultiSortMarking)) {
-        if (v != smNoneX) {
-            for (int i = 0; i < cols.Count(); ++i) {
-                TColumnTitleX* t = cols[i]->Title();
-                if (t != this) {
-                    t->sortMarker_ = smNoneX;
-                    t->sortIndex_ = 0;
-                }
-            }
-            sortIndex_ = 1;
-            marked.assign(1, column_);
-        } else {
-            sortIndex_ = 0;
-            marked.clear();
-        }
-    } else {
-        if (v != smNoneX && sortIndex_ == 0) {
-            int n = 0;
-            for (int i = 0; i < cols.Count(); ++i)
-                if (cols[i]->Title()->sortIndex_ != 0) ++n;
-            sortIndex_ = n + 1;
-            marked.push_back(column_);
-        } else if (v == smNoneX && sortIndex_ != 0) {
-            for (int i = 0; i < cols.Count(); ++i) {
-                TColumnTitleX* t = cols[i]->Title();
-                if (t->sortIndex_ > sortIndex_) --t->sortIndex_;
-            }
-            marked.erase(std::remove(marked.begin(), marked.end(), column_), marked.end());
-            sortIndex_ = 0;
+    if (g->OptionsX().Has(dghMultiSortMarking))
+        NumberAmongMarked(*g, v != smNoneX);
+    else
+        NumberAsOnlyMarked(*g, v != smNoneX);
+    column_->Changed(true);
+}
+
+// Without multi-sort marking a marked title is the only one: every other title loses its marker.
+void TColumnTitleX::NumberAsOnlyMarked(TCustomDBGridX& g, bool marked) {
+    TColumnsXList& list = g.SortMarkedColumnsRef();
+    if (!marked) {
+        sortIndex_ = 0;
+        list.clear();
+        return;
+    }
+    TDBGridColumnsX& cols = g.Columns();
+    for (int i = 0; i < cols.Count(); ++i) {
+        TColumnTitleX* t = cols[i]->Title();
+        if (t != this) {
+            t->sortMarker_ = smNoneX;
+            t->sortIndex_ = 0;
         }
     }
-    column_->Changed(true);
+    sortIndex_ = 1;
+    list.assign(1, column_);
+}
+
+// With it, a title newly marked comes last in the sort order; one unmarked leaves its place, and the
+// titles after it move up.
+void TColumnTitleX::NumberAmongMarked(TCustomDBGridX& g, bool marked) {
+    TColumnsXList& list = g.SortMarkedColumnsRef();
+    TDBGridColumnsX& cols = g.Columns();
+    if (marked && sortIndex_ == 0) {
+        int n = 0;
+        for (int i = 0; i < cols.Count(); ++i)
+            if (cols[i]->Title()->sortIndex_ != 0) ++n;
+        sortIndex_ = n + 1;
+        list.push_back(column_);
+    } else if (!marked && sortIndex_ != 0) {
+        for (int i = 0; i < cols.Count(); ++i) {
+            TColumnTitleX* t = cols[i]->Title();
+            if (t->sortIndex_ > sortIndex_) --t->sortIndex_;
+        }
+        list.erase(std::remove(list.begin(), list.end(), column_), list.end());
+        sortIndex_ = 0;
+    }
 }
 
 void TColumnTitleX::SetSortIndex(int v) {
@@ -494,6 +506,47 @@ bool TColumnX::CanModify(bool tryEdit) {
     return ok;
 }
 
+namespace {
+
+// Increment 0 steps forward, as a positive one does.
+void StepThroughList(TField* f, const QStringList& list, double increment) {
+    if (list.isEmpty()) return;
+    const int i = list.indexOf(f->Text());
+    int next;
+    if (increment >= 0)
+        next = (i < 0 || i == list.size() - 1) ? 0 : i + 1;
+    else
+        next = (i <= 0) ? int(list.size()) - 1 : i - 1;
+    f->SetText(list[next]);
+}
+
+// A lookup steps through the records of its lookup data set, wrapping at the ends.
+void StepThroughLookup(TField* f, TField* key, double increment) {
+    TDataSet* l = f->LookupDataSet;
+    if (!l || !l->Active() || !key || l->IsEmpty()) return;
+    const bool found = !key->IsNull() && l->Locate(f->LookupKeyFields, key->AsString(), false, false);
+    if (!found) {
+        l->First();
+    } else if (increment > 0) {
+        if (l->MoveBy(1) == 0) l->First();
+    } else if (increment < 0) {
+        if (l->MoveBy(-1) == 0) l->Last();
+    }
+    key->SetText(l->FieldByName(f->LookupKeyFields)->Text());
+}
+
+// The step given (negative steps down); a null value counts as minus the step, so it becomes 0.
+void StepNumber(TField* f, double increment) {
+    switch (f->DataType()) {
+    case ftInteger: f->SetValue(db::Value(std::llround((f->IsNull() ? -increment : f->AsFloat()) + increment))); return;
+    case ftFloat:
+    case ftCurrency: f->SetValue(db::Value((f->IsNull() ? -increment : f->AsFloat()) + increment)); return;
+    default: return;
+    }
+}
+
+}  // namespace
+
 void TColumnX::SetNextFieldValue(double increment) {
     if (!CanModify(true)) return;
     TField* f = Field();
@@ -501,45 +554,9 @@ void TColumnX::SetNextFieldValue(double increment) {
     case 5: SetCheckboxState(GetCheckboxState() == cbChecked ? cbUnchecked : cbChecked); return;
     case 1:
     case 3:
-    case 4: {
-        // Increment 0 steps forward, as a positive one does.
-        const QStringList& list = ColumnKind() == 1 ? pickList_ : keyList_;
-        if (list.isEmpty()) return;
-        const int i = list.indexOf(f->Text());
-        int next;
-        if (increment >= 0)
-            next = (i < 0 || i == list.size() - 1) ? 0 : i + 1;
-        else
-            next = (i <= 0) ? int(list.size()) - 1 : i - 1;
-        f->SetText(list[next]);
-        return;
-    }
-    case 2: {
-        // A lookup steps through the records of its lookup data set, wrapping at the ends.
-        TDataSet* l = f->LookupDataSet;
-        TField* key = ModifiedField();
-        if (!l || !l->Active() || !key || l->IsEmpty()) return;
-        const bool found = !key->IsNull() && l->Locate(f->LookupKeyFields, key->AsString(), false, false);
-        if (!found) {
-            l->First();
-        } else if (increment > 0) {
-            if (l->MoveBy(1) == 0) l->First();
-        } else if (increment < 0) {
-            if (l->MoveBy(-1) == 0) l->Last();
-        }
-        key->SetText(l->FieldByName(f->LookupKeyFields)->Text());
-        return;
-    }
-    default:
-        // The step given (negative steps down); a null value counts as minus the step, so it becomes 0.
-        switch (f->DataType()) {
-        case ftInteger:
-            f->SetValue(db::Value(std::llround((f->IsNull() ? -increment : f->AsFloat()) + increment)));
-            return;
-        case ftFloat:
-        case ftCurrency: f->SetValue(db::Value((f->IsNull() ? -increment : f->AsFloat()) + increment)); return;
-        default: return;
-        }
+    case 4: StepThroughList(f, ColumnKind() == 1 ? pickList_ : keyList_, increment); return;
+    case 2: StepThroughLookup(f, ModifiedField(), increment); return;
+    default: StepNumber(f, increment); return;
     }
 }
 

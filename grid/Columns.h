@@ -85,6 +85,10 @@ protected:
     bool titleButton_ = false, endEllipsis_ = false;
     TSortMarkerX sortMarker_ = smNoneX;
     int sortIndex_ = 0, imageIndex_ = -1;
+
+private:
+    void NumberAsOnlyMarked(TCustomDBGridX& g, bool marked);
+    void NumberAmongMarked(TCustomDBGridX& g, bool marked);
 };
 
 // A title whose caption writes through to its field's display label.

@@ -521,6 +521,16 @@ private:
     void SetLineCountedTitleHeight();
     void BuildTitleBands();
     void AutoFitPass();
+    // AutoFitPass's steps: the width the fitting columns share (the others' widths taken off), and
+    // one share-out of it in proportion to their base widths, which answers whether a column's
+    // limits clamped it (it keeps that width from then on), and the widths given in `total`.
+    int AutoFitAvailable() const;
+    bool ShareAutoFitWidth(int avail, int& total);
+    // ColumnsUpdate's steps: the grid takes a column's new width (with auto-fit, its base width
+    // follows, the next column's giving or taking the difference), and a hidden selected column
+    // gives the selection to the first visible one.
+    void TakeColumnWidth(TColumnX* item, int raw);
+    void LeaveHiddenSelectedColumn();
     // A column's width as the user dragged it; a column that fits the grid's width takes the
     // difference from the next visible column, or spreads it over the fitting ones to its right.
     void TakeDraggedWidth(int rawCol);
@@ -555,10 +565,21 @@ private:
     void TitleButtonRelease(QMouseEvent* e);
     void ClickRelease(const TGridCoord& c);
     void StepClickedCell(const TGridCoord& c, bool shift);
+    // The mouse's moves with a title pressed (a sideways drag becomes a column move), and with a
+    // press in the data selecting rows or a rectangle, or dragging the current record.
+    void TitleTrackingMove(QMouseEvent* e, const QPoint& pt);
+    void DataDragMove(const QPoint& pt);
     void VertScrollAction(int action);
     void VertSliderReleased();
     void DrawLinesBand(QPainter& p, const TGridDrawInfo& info, bool fixedBand, int startCol, int startRow,
                        const QRect& band, const QColor& onColor, const QColor& offColor) const;
+    // A band's lines after each column from startCol on, and after each row from startRow on; a band
+    // that starts among the fixed ones ends with them.
+    QVector<QLine> ColumnLines(const TGridDrawInfo& info, int startCol, const QRect& band) const;
+    QVector<QLine> RowLines(const TGridDrawInfo& info, int startRow, const QRect& band) const;
+    // Paint's steps: the lines of every band, and the row-select focus frame.
+    void PaintGridLines(QPainter& p, const TGridDrawInfo& info, int frozenW) const;
+    void PaintRowSelectFrame(QPainter& p);
     void DrawIndicatorCell(QPainter& p, int row, QRect rect, int dataRow, int dx);
     // Draws a title cell's own caption in `rect`, which it narrows to the column's own band
     // (below the group bands, above a money header).

@@ -207,49 +207,49 @@ void TCustomDBGridX::mouseMoveEvent(QMouseEvent* e) {
     }
     if (mouseSelState_ == 6) return FrozenSizingMove(pt);
     if (mouseSelState_ == 2) return ColumnSelectMove(pt);
-    if (titleTracking_) {
-        const TGridCoord c = MouseCoord(pt.x(), pt.y());
-        const bool over = c.X == pressedCol_ && c.Y >= 0 && c.Y < titleOffset_ && PointInLeafBand(c.X, pt.x(), pt.y());
-        if (over != titlePressed_) {
-            titlePressed_ = over;
-            InvalidateCell(pressedCol_, 0);
-        }
-        if (std::abs(pt.x() - pressPoint_.x()) > 3 && options_.Has(dgColumnResize)) {
-            // A title press dragged sideways becomes a column move.
-            titleTracking_ = titlePressed_ = false;
-            InvalidateCell(pressedCol_, 0);
-            pressedCol_ = -1;
-            QMouseEvent replay(QEvent::MouseButtonPress, QPointF(pressPoint_), QPointF(pressPoint_), Qt::LeftButton,
-                               Qt::LeftButton, Qt::NoModifier);
-            BaseMouseDown(&replay);
-            BaseMouseMove(e);
-        }
-        return;
-    }
-    if (mouseSelState_ == 1 || mouseSelState_ == 3 || dataDrag_) {
-        const QRect box = DataBox();
-        if (!box.isEmpty() && dataLink_->Active()) {
-            const int y = std::clamp(pt.y(), box.top(), box.bottom());
-            const TGridCoord c = MouseCoord(std::clamp(pt.x(), box.left(), box.right()), y);
-            if (c.Y >= titleOffset_ && c.Y != Row()) {
-                if (mouseSelState_ == 3) {
-                    dataLink_->DataSet()->MoveBy(c.Y - Row());
-                    selection_->Rect().Select(SelectedIndex(), dataLink_->DataSet()->Bookmark(), true);
-                } else if (mouseSelState_ == 1) {
-                    MoveBy(true, c.Y - Row(), true, false);
-                } else {
-                    dataLink_->DataSet()->MoveBy(c.Y - Row());
-                }
-            }
-            // (With row select the column never changes; the move would only repeat its events.)
-            if (mouseSelState_ != 1 && !options_.Has(dgRowSelect) && c.X >= indicatorOffset_ && c.X != Col())
-                MoveCol(c.X, 0, mouseSelState_ == 3);
-            DoAutoScroll();
-        }
-        return;
-    }
+    if (titleTracking_) return TitleTrackingMove(e, pt);
+    if (mouseSelState_ == 1 || mouseSelState_ == 3 || dataDrag_) return DataDragMove(pt);
     BaseMouseMove(e);
     if (GridState() == gsNormal && e->buttons() == Qt::NoButton) UpdateCursor(pt);
+}
+
+void TCustomDBGridX::TitleTrackingMove(QMouseEvent* e, const QPoint& pt) {
+    const TGridCoord c = MouseCoord(pt.x(), pt.y());
+    const bool over = c.X == pressedCol_ && c.Y >= 0 && c.Y < titleOffset_ && PointInLeafBand(c.X, pt.x(), pt.y());
+    if (over != titlePressed_) {
+        titlePressed_ = over;
+        InvalidateCell(pressedCol_, 0);
+    }
+    if (std::abs(pt.x() - pressPoint_.x()) <= 3 || !options_.Has(dgColumnResize)) return;
+    // A title press dragged sideways becomes a column move.
+    titleTracking_ = titlePressed_ = false;
+    InvalidateCell(pressedCol_, 0);
+    pressedCol_ = -1;
+    QMouseEvent replay(QEvent::MouseButtonPress, QPointF(pressPoint_), QPointF(pressPoint_), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    BaseMouseDown(&replay);
+    BaseMouseMove(e);
+}
+
+void TCustomDBGridX::DataDragMove(const QPoint& pt) {
+    const QRect box = DataBox();
+    if (box.isEmpty() || !dataLink_->Active()) return;
+    const int y = std::clamp(pt.y(), box.top(), box.bottom());
+    const TGridCoord c = MouseCoord(std::clamp(pt.x(), box.left(), box.right()), y);
+    if (c.Y >= titleOffset_ && c.Y != Row()) {
+        if (mouseSelState_ == 3) {
+            dataLink_->DataSet()->MoveBy(c.Y - Row());
+            selection_->Rect().Select(SelectedIndex(), dataLink_->DataSet()->Bookmark(), true);
+        } else if (mouseSelState_ == 1) {
+            MoveBy(true, c.Y - Row(), true, false);
+        } else {
+            dataLink_->DataSet()->MoveBy(c.Y - Row());
+        }
+    }
+    // (With row select the column never changes; the move would only repeat its events.)
+    if (mouseSelState_ != 1 && !options_.Has(dgRowSelect) && c.X >= indicatorOffset_ && c.X != Col())
+        MoveCol(c.X, 0, mouseSelState_ == 3);
+    DoAutoScroll();
 }
 
 void TCustomDBGridX::mouseReleaseEvent(QMouseEvent* e) {

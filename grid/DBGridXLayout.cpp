@@ -80,40 +80,46 @@ void TCustomDBGridX::DeferredLayout() {
 }
 
 void TCustomDBGridX::ColumnsUpdate(TColumnX* item) {
-    if (item) {
+    if (!item) {
+        LayoutChanged();
+    } else {
         InvalidateCol(DataToRawColumn(item->Index()));
         const int raw = DataToRawColumn(item->Index());
-        if (raw < ColCount()) {
-            if (!autoFitColWidths_) {
-                const int w = item->Visible() ? item->Width() : (options_.Has(dgColLines) ? -1 : 0);
-                if (ColWidths(raw) != w) {
-                    BeginUpdate();
-                    TCustomGrid::SetColWidths(raw, w);
-                    EndUpdate();
-                }
-            } else if (ColWidths(raw) != -1 && ColWidths(raw) > 0) {
-                const int old = item->BaseWidth;
-                item->BaseWidth = int(MulDiv(item->BaseWidth, item->Width(), ColWidths(raw)));
-                if (item->Index() < columns_->Count() - 1) {
-                    TColumnX* next = columns_->Items(item->Index() + 1);
-                    next->BaseWidth = std::max(0, next->BaseWidth + old - item->BaseWidth);
-                }
-                LayoutChanged();
-            }
-        } else {
+        if (raw < ColCount())
+            TakeColumnWidth(item, raw);
+        else
             LayoutChanged();
-        }
-    } else {
-        LayoutChanged();
     }
+    LeaveHiddenSelectedColumn();
+}
+
+void TCustomDBGridX::TakeColumnWidth(TColumnX* item, int raw) {
+    if (!autoFitColWidths_) {
+        const int w = item->Visible() ? item->Width() : (options_.Has(dgColLines) ? -1 : 0);
+        if (ColWidths(raw) == w) return;
+        BeginUpdate();
+        TCustomGrid::SetColWidths(raw, w);
+        EndUpdate();
+        return;
+    }
+    if (ColWidths(raw) == -1 || ColWidths(raw) <= 0) return;
+    const int old = item->BaseWidth;
+    item->BaseWidth = int(MulDiv(item->BaseWidth, item->Width(), ColWidths(raw)));
+    if (item->Index() < columns_->Count() - 1) {
+        TColumnX* next = columns_->Items(item->Index() + 1);
+        next->BaseWidth = std::max(0, next->BaseWidth + old - item->BaseWidth);
+    }
+    LayoutChanged();
+}
+
+void TCustomDBGridX::LeaveHiddenSelectedColumn() {
     const int sel = SelectedIndex();
-    if (sel >= 0 && sel < columns_->Count() && !columns_->Items(sel)->Visible()) {
-        for (int i = 0; i < columns_->Count(); ++i)
-            if (columns_->Items(i)->Visible()) {
-                MoveColRow(DataToRawColumn(i), Row(), false, false);
-                break;
-            }
-    }
+    if (sel < 0 || sel >= columns_->Count() || columns_->Items(sel)->Visible()) return;
+    for (int i = 0; i < columns_->Count(); ++i)
+        if (columns_->Items(i)->Visible()) {
+            MoveColRow(DataToRawColumn(i), Row(), false, false);
+            return;
+        }
 }
 
 // ---------------------------------------------------------------- the columns and the rows' heights
@@ -348,37 +354,45 @@ void TCustomDBGridX::SetColumnAttributes() {
     }
 }
 
+int TCustomDBGridX::AutoFitAvailable() const {
+    int fixedSum = 0;
+    for (TColumnX* c : visibleColumns_)
+        if (!c->AutoFitColWidth() || c->AutoFitFixed) fixedSum += c->Width();
+    const int lines = options_.Has(dgColLines) ? 1 : 0;
+    int avail = std::max(0, std::max(ClientWidth(), minAutoFitWidth_) - fixedSum);
+    if (options_.Has(dgIndicator)) avail -= ColWidths(0);
+    avail -= lines * int(visibleColumns_.size());
+    if (options_.Has(dgIndicator) && lines) avail -= 1;
+    return avail;
+}
+
+bool TCustomDBGridX::ShareAutoFitWidth(int avail, int& total) {
+    long long s = 0;
+    for (TColumnX* c : visibleColumns_)
+        if (c->AutoFitColWidth() && !c->AutoFitFixed) s += c->BaseWidth;
+    bool clamped = false;
+    total = 0;
+    for (TColumnX* c : visibleColumns_) {
+        if (!c->AutoFitColWidth() || c->AutoFitFixed) continue;
+        const int want = s > 0 ? int(MulDiv(c->BaseWidth, avail, s)) : 0;
+        c->StoreWidth(want);
+        if (c->Width() != want) {
+            c->AutoFitFixed = true;
+            clamped = true;
+        }
+        total += c->Width();
+    }
+    return clamped;
+}
+
 void TCustomDBGridX::AutoFitPass() {
     for (TColumnX* c : visibleColumns_) c->AutoFitFixed = false;
-    const int lines = options_.Has(dgColLines) ? 1 : 0;
     int avail = 0, total = 0;
     for (size_t pass = 0; pass < std::max<size_t>(1, visibleColumns_.size()); ++pass) {
-        long long s = 0;
-        int fixedSum = 0;
-        for (TColumnX* c : visibleColumns_) {
-            if (c->AutoFitColWidth() && !c->AutoFitFixed)
-                s += c->BaseWidth;
-            else
-                fixedSum += c->Width();
-        }
-        avail = std::max(0, std::max(ClientWidth(), minAutoFitWidth_) - fixedSum);
-        if (options_.Has(dgIndicator)) avail -= ColWidths(0);
-        avail -= lines * int(visibleColumns_.size());
-        if (options_.Has(dgIndicator) && lines) avail -= 1;
-        bool clamped = false;
-        total = 0;
-        for (TColumnX* c : visibleColumns_) {
-            if (!c->AutoFitColWidth() || c->AutoFitFixed) continue;
-            const int want = s > 0 ? int(MulDiv(c->BaseWidth, avail, s)) : 0;
-            c->StoreWidth(want);
-            if (c->Width() != want) {
-                c->AutoFitFixed = true;
-                clamped = true;
-            }
-            total += c->Width();
-        }
-        if (!clamped) break;
+        avail = AutoFitAvailable();
+        if (!ShareAutoFitWidth(avail, total)) break;
     }
+    // What rounding left over goes to the last column that fits.
     if (total != avail) {
         for (auto it = visibleColumns_.rbegin(); it != visibleColumns_.rend(); ++it) {
             TColumnX* c = *it;

@@ -169,6 +169,56 @@ void TCustomDBGridX::DrawCellEdge(QPainter& p, const QRect& r, bool bottomRight,
     if (bottomRight) PenLine(p, rr, t, rr, b);
 }
 
+namespace {
+// Lines of one direction in their colour and width; one-pixel lines are filled as pixels.
+void DrawBandLines(QPainter& p, const QVector<QLine>& lines, const QColor& color, int lw) {
+    if (lines.isEmpty()) return;
+    QPen pen(color);
+    pen.setWidth(lw);
+    if (lw > 1) {
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+    }
+    p.setPen(pen);
+    if (lw != 1) {
+        p.drawLines(lines);
+        return;
+    }
+    for (const QLine& l : lines) PenLine(p, l.x1(), l.y1(), l.x2(), l.y2());
+}
+}  // namespace
+
+QVector<QLine> TCustomDBGridX::ColumnLines(const TGridDrawInfo& info, int startCol, const QRect& band) const {
+    QVector<QLine> vert;
+    const int hlw = info.Horz.EffectiveLineWidth;
+    if (hlw <= 0) return vert;
+    int x = band.left();
+    for (int c = startCol; c < ColCount(); ++c) {
+        x += ColWidths(c) + hlw;
+        if (x > band.right() + 1 + hlw) break;
+        if (ColWidths(c) < 0) continue;  // -1 hides the column with its line
+        const int lx = x - hlw + hlw / 2;
+        vert.push_back(QLine(lx, band.top(), lx, band.bottom()));
+        if (c + 1 == info.Horz.FixedCellCount && startCol < info.Horz.FixedCellCount) break;
+    }
+    return vert;
+}
+
+QVector<QLine> TCustomDBGridX::RowLines(const TGridDrawInfo& info, int startRow, const QRect& band) const {
+    QVector<QLine> horz;
+    const int vlw = info.Vert.EffectiveLineWidth;
+    if (vlw <= 0) return horz;
+    int y = band.top();
+    for (int r = startRow; r < RowCount(); ++r) {
+        y += RowHeights(r) + vlw;
+        if (y > band.bottom() + 1 + vlw) break;
+        const int ly = y - vlw + vlw / 2;
+        horz.push_back(QLine(band.left(), ly, band.right(), ly));
+        if (r + 1 == info.Vert.FixedCellCount && startRow < info.Vert.FixedCellCount) break;
+    }
+    return horz;
+}
+
 void TCustomDBGridX::DrawLinesBand(QPainter& p, const TGridDrawInfo& info, bool fixedBand, int startCol, int startRow,
                                    const QRect& band, const QColor& onColor, const QColor& offColor) const {
     if (band.width() <= 0 || band.height() <= 0) return;
@@ -176,49 +226,14 @@ void TCustomDBGridX::DrawLinesBand(QPainter& p, const TGridDrawInfo& info, bool 
     const bool vertOn = fixedBand ? go.Has(goFixedVertLine) : go.Has(goVertLine);
     const bool horzOn = fixedBand ? go.Has(goFixedHorzLine) : go.Has(goHorzLine);
     const int hlw = info.Horz.EffectiveLineWidth, vlw = info.Vert.EffectiveLineWidth;
-    QVector<QLine> vert, horz;
-    if (hlw > 0) {
-        int x = band.left();
-        for (int c = startCol; c < ColCount(); ++c) {
-            x += ColWidths(c) + hlw;
-            if (x > band.right() + 1 + hlw) break;
-            if (ColWidths(c) < 0) continue;  // -1 hides the column with its line
-            const int lx = x - hlw + hlw / 2;
-            vert.push_back(QLine(lx, band.top(), lx, band.bottom()));
-            if (c + 1 == info.Horz.FixedCellCount && startCol < info.Horz.FixedCellCount) break;
-        }
-    }
-    if (vlw > 0) {
-        int y = band.top();
-        for (int r = startRow; r < RowCount(); ++r) {
-            y += RowHeights(r) + vlw;
-            if (y > band.bottom() + 1 + vlw) break;
-            const int ly = y - vlw + vlw / 2;
-            horz.push_back(QLine(band.left(), ly, band.right(), ly));
-            if (r + 1 == info.Vert.FixedCellCount && startRow < info.Vert.FixedCellCount) break;
-        }
-    }
-    auto draw = [&](const QVector<QLine>& lines, bool on, int lw) {
-        if (lines.isEmpty()) return;
-        QPen pen(on ? onColor : offColor);
-        pen.setWidth(lw);
-        if (lw > 1) {
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::MiterJoin);
-        }
-        p.setPen(pen);
-        if (lw != 1) {
-            p.drawLines(lines);
-            return;
-        }
-        for (const QLine& l : lines) PenLine(p, l.x1(), l.y1(), l.x2(), l.y2());
-    };
+    const QVector<QLine> vert = ColumnLines(info, startCol, band), horz = RowLines(info, startRow, band);
+    const QColor vertColor = vertOn ? onColor : offColor;
     if (!horzOn) {
-        draw(horz, false, vlw);
-        draw(vert, vertOn, hlw);
+        DrawBandLines(p, horz, offColor, vlw);
+        DrawBandLines(p, vert, vertColor, hlw);
     } else {
-        draw(vert, vertOn, hlw);
-        draw(horz, true, vlw);
+        DrawBandLines(p, vert, vertColor, hlw);
+        DrawBandLines(p, horz, onColor, vlw);
     }
 }
 
@@ -285,7 +300,6 @@ void TCustomDBGridX::Paint(QPainter& p, const QRect& clip) {
     }
     TGridDrawInfo info;
     CalcDrawInfo(info);
-    const QColor fixedLine = FixedLineColor(), dataLine = DataLineColor();
     const TGridAxisDrawInfo& h = info.Horz;
     const TGridAxisDrawInfo& v = info.Vert;
     // The frozen band: the last FrozenCols fixed columns with their lines.
@@ -299,44 +313,7 @@ void TCustomDBGridX::Paint(QPainter& p, const QRect& clip) {
     p.fillRect(
         QRect(h.FixedBoundary, v.FixedBoundary, h.GridBoundary - h.FixedBoundary, v.GridBoundary - v.FixedBoundary),
         color_);
-    if (h.EffectiveLineWidth > 0 || v.EffectiveLineWidth > 0) {
-        DrawLinesBand(p, info, true, 0, 0, QRect(0, 0, h.FixedBoundary, v.FixedBoundary), fixedLine, fixedColor_);
-        DrawLinesBand(p, info, true, LeftCol(), 0,
-                      QRect(h.FixedBoundary, 0, h.GridBoundary - h.FixedBoundary, v.FixedBoundary), fixedLine,
-                      fixedColor_);
-        DrawLinesBand(p, info, true, 0, TopRow(),
-                      QRect(0, v.FixedBoundary, h.FixedBoundary, v.GridBoundary - v.FixedBoundary), fixedLine,
-                      fixedColor_);
-        // Footer rows in the button face (or drawn raised) get the lines of a fixed band.
-        int footerH = 0;
-        for (int r = std::max(0, RowCount() - footerRowCount_); r < RowCount(); ++r)
-            footerH += RowHeights(r) + v.EffectiveLineWidth;
-        const bool fixedFooter =
-            footerRowCount_ > 0 && (optionsX_.Has(dghFooter3D) || footerColor_ == palette().color(QPalette::Button));
-        const int frozenFooterH = fixedFooter ? footerH : 0;
-        if (frozenCols_ > 0 && !optionsX_.Has(dghFrozen3D))
-            DrawLinesBand(p, info, false, FixedCols() - frozenCols_, TopRow(),
-                          QRect(h.FixedBoundary - frozenW, v.FixedBoundary, frozenW - 1,
-                                v.GridBoundary - v.FixedBoundary - frozenFooterH),
-                          dataLine, color_);
-        DrawLinesBand(
-            p, info, false, LeftCol(), TopRow(),
-            QRect(h.FixedBoundary, v.FixedBoundary, h.GridBoundary - h.FixedBoundary, v.GridBoundary - v.FixedBoundary),
-            dataLine, color_);
-        if (fixedFooter) {
-            const int top = v.GridBoundary - footerH;
-            DrawLinesBand(p, info, true, LeftCol(), RowCount() - footerRowCount_,
-                          QRect(h.FixedBoundary, top, h.GridBoundary - h.FixedBoundary, footerH), fixedLine,
-                          fixedColor_);
-            // The line over the footer band, from the frozen columns on.
-            if (GridOptions().Has(goHorzLine) && v.EffectiveLineWidth > 0) {
-                QPen pen(fixedLine);
-                pen.setWidth(v.EffectiveLineWidth);
-                p.setPen(pen);
-                p.drawLine(h.FixedBoundary - frozenW, top - 1, h.GridBoundary, top - 1);
-            }
-        }
-    }
+    PaintGridLines(p, info, frozenW);
     DrawCells(p, clip, info);
     if (useMultiTitle_) titleTree_->ForAll([](THeadTreeNode* n) { n->Drawn = false; });
     // Right of and below the cells: the grid's colour.
@@ -354,17 +331,61 @@ void TCustomDBGridX::Paint(QPainter& p, const QRect& clip) {
     }
     PaintFrozenSizingLine(p, v.GridBoundary);
     DrawMoveIndicator(p);
-    // The row-select focus frame around the current row, widened over the frozen columns.
-    if (options_.Has(dgRowSelect) && DefaultDrawing && Focused() && dataLink_->Active()) {
-        const TGridRect s = TCustomGrid::Selection();
-        const QRect r = BoxRect(std::max(0, s.Left - frozenCols_), s.Top, ColCount() - 1, s.Bottom);
-        if (!r.isEmpty()) {
-            QPen pen(palette().color(QPalette::Text), 1, Qt::DotLine);
+    PaintRowSelectFrame(p);
+}
+
+// The lines of the fixed bands, the frozen columns, the data and a footer drawn as fixed, each
+// band in its own colours; `frozenW` is the width of the frozen columns with their lines.
+void TCustomDBGridX::PaintGridLines(QPainter& p, const TGridDrawInfo& info, int frozenW) const {
+    const TGridAxisDrawInfo& h = info.Horz;
+    const TGridAxisDrawInfo& v = info.Vert;
+    if (h.EffectiveLineWidth <= 0 && v.EffectiveLineWidth <= 0) return;
+    const QColor fixedLine = FixedLineColor(), dataLine = DataLineColor();
+    DrawLinesBand(p, info, true, 0, 0, QRect(0, 0, h.FixedBoundary, v.FixedBoundary), fixedLine, fixedColor_);
+    DrawLinesBand(p, info, true, LeftCol(), 0,
+                  QRect(h.FixedBoundary, 0, h.GridBoundary - h.FixedBoundary, v.FixedBoundary), fixedLine, fixedColor_);
+    DrawLinesBand(p, info, true, 0, TopRow(),
+                  QRect(0, v.FixedBoundary, h.FixedBoundary, v.GridBoundary - v.FixedBoundary), fixedLine, fixedColor_);
+    // Footer rows in the button face (or drawn raised) get the lines of a fixed band.
+    int footerH = 0;
+    for (int r = std::max(0, RowCount() - footerRowCount_); r < RowCount(); ++r)
+        footerH += RowHeights(r) + v.EffectiveLineWidth;
+    const bool fixedFooter =
+        footerRowCount_ > 0 && (optionsX_.Has(dghFooter3D) || footerColor_ == palette().color(QPalette::Button));
+    const int frozenFooterH = fixedFooter ? footerH : 0;
+    if (frozenCols_ > 0 && !optionsX_.Has(dghFrozen3D))
+        DrawLinesBand(p, info, false, FixedCols() - frozenCols_, TopRow(),
+                      QRect(h.FixedBoundary - frozenW, v.FixedBoundary, frozenW - 1,
+                            v.GridBoundary - v.FixedBoundary - frozenFooterH),
+                      dataLine, color_);
+    DrawLinesBand(
+        p, info, false, LeftCol(), TopRow(),
+        QRect(h.FixedBoundary, v.FixedBoundary, h.GridBoundary - h.FixedBoundary, v.GridBoundary - v.FixedBoundary),
+        dataLine, color_);
+    if (fixedFooter) {
+        const int top = v.GridBoundary - footerH;
+        DrawLinesBand(p, info, true, LeftCol(), RowCount() - footerRowCount_,
+                      QRect(h.FixedBoundary, top, h.GridBoundary - h.FixedBoundary, footerH), fixedLine, fixedColor_);
+        // The line over the footer band, from the frozen columns on.
+        if (GridOptions().Has(goHorzLine) && v.EffectiveLineWidth > 0) {
+            QPen pen(fixedLine);
+            pen.setWidth(v.EffectiveLineWidth);
             p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.drawLine(h.FixedBoundary - frozenW, top - 1, h.GridBoundary, top - 1);
         }
     }
+}
+
+// The row-select focus frame around the current row, widened over the frozen columns.
+void TCustomDBGridX::PaintRowSelectFrame(QPainter& p) {
+    if (!options_.Has(dgRowSelect) || !DefaultDrawing || !Focused() || !dataLink_->Active()) return;
+    const TGridRect s = TCustomGrid::Selection();
+    const QRect r = BoxRect(std::max(0, s.Left - frozenCols_), s.Top, ColCount() - 1, s.Bottom);
+    if (r.isEmpty()) return;
+    QPen pen(palette().color(QPalette::Text), 1, Qt::DotLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
 }
 
 void TCustomDBGridX::DrawCell(QPainter& p, int col, int row, const QRect& cellRect, TGridDrawState state) {
@@ -473,6 +494,36 @@ void TCustomDBGridX::DrawIndicatorCell(QPainter& p, int row, QRect rect, int dat
     }
 }
 
+namespace {
+// Where a title's sort marker goes: its image (0 down, 1 up), the width of the sort number beside
+// it (0: none) and whether the marker is drawn.
+struct TitleSortMarker {
+    int image = -1;
+    int numberWidth = 0;
+    bool drawn = false;
+};
+
+// The sort marker of a title, the text's rectangle narrowed for it; where the title is too narrow
+// the number goes first, then the marker.
+TitleSortMarker PlaceSortMarker(const TColumnTitleX& t, bool numbered, const QFont& sortFont, QRect& textRect) {
+    TitleSortMarker m;
+    m.image = t.SortMarker() == smDownX ? 0 : t.SortMarker() == smUpX ? 1 : -1;
+    if (m.image < 0) return m;
+    m.drawn = true;
+    textRect.setRight(textRect.right() - 16);
+    if (numbered) m.numberWidth = QFontMetrics(sortFont).horizontalAdvance(QString::number(t.SortIndex()));
+    if (textRect.left() > textRect.right() + 1) {
+        textRect.setRight(textRect.right() + 14 - m.numberWidth);
+        m.drawn = false;
+    }
+    if (textRect.left() > textRect.right() + 1) {
+        textRect.setRight(textRect.right() + 2 + m.numberWidth);
+        m.numberWidth = 0;
+    }
+    return m;
+}
+}  // namespace
+
 void TCustomDBGridX::DrawTitleCell(QPainter& p, int col, QRect& rect, TColumnX* column, int dx, int dy, bool& dark) {
     TColumnTitleX* t = column->Title();
     TFont f = t->Font();
@@ -494,23 +545,8 @@ void TCustomDBGridX::DrawTitleCell(QPainter& p, int col, QRect& rect, TColumnX* 
     QRect textRect = rect;
     const int s = pressed ? ((useMultiTitle_ || titleHeight_ != 0 || titleLines_ != 0) ? 2 : 1) : 0;
     textRect.setTop(textRect.top() + s);
-    const int marker = t->SortMarker() == smDownX ? 0 : t->SortMarker() == smUpX ? 1 : -1;
-    int w = 0;
-    bool drawMarker = marker >= 0;
     const QFont sortFont = SortIndexFont();
-    if (marker >= 0) {
-        textRect.setRight(textRect.right() - 16);
-        if (sortMarkedColumns_.size() > 1)
-            w = QFontMetrics(sortFont).horizontalAdvance(QString::number(t->SortIndex()));
-        if (textRect.left() > textRect.right() + 1) {
-            textRect.setRight(textRect.right() + 14 - w);
-            drawMarker = false;
-        }
-        if (textRect.left() > textRect.right() + 1) {
-            textRect.setRight(textRect.right() + 2 + w);
-            w = 0;
-        }
-    }
+    const TitleSortMarker marker = PlaceSortMarker(*t, sortMarkedColumns_.size() > 1, sortFont, textRect);
     const bool colSelected = (selection_->SelectionType() == gstColumns && selection_->Columns().Contains(column)) ||
                              selection_->SelectionType() == gstAll;
     QColor textColor = f.ColorOr(palette().color(QPalette::ButtonText));
@@ -520,36 +556,29 @@ void TCustomDBGridX::DrawTitleCell(QPainter& p, int col, QRect& rect, TColumnX* 
         dark = true;
     }
     p.setBrush(bg);
-    const TAlignment alignment = t->Alignment();
+    // A band title is centred; a title of more than one line is wrapped, centred in height; a
+    // title of one line is not wrapped and moves right too when pressed.
+    const bool lines = leaf || titleHeight_ != 0 || titleLines_ != 0;
+    const TAlignment alignment = leaf ? taCenter : t->Alignment();
+    const TTextLayout layout = lines ? tlCenter : tlTop;
     const bool ellipsis = t->EndEllipsis();
-    if (leaf)
-        textCache_.Paint(p, rect, textRect, bg, textColor, f, caption, TextOptions(taCenter, tlCenter, true, ellipsis),
-                         {dx, dy, s, -s}, [&](QPainter& q, const QRect& r) {
-                             WriteCellText(q, r, dx, dy, caption, taCenter, tlCenter, true, ellipsis, s, -s);
-                         });
-    else if (titleHeight_ != 0 || titleLines_ != 0)
-        textCache_.Paint(p, rect, textRect, bg, textColor, f, caption, TextOptions(alignment, tlCenter, true, ellipsis),
-                         {dx, dy, s, -s}, [&](QPainter& q, const QRect& r) {
-                             WriteCellText(q, r, dx, dy, caption, alignment, tlCenter, true, ellipsis, s, -s);
-                         });
-    else
-        textCache_.Paint(p, rect, textRect.translated(s, 0), bg, textColor, f, caption,
-                         TextOptions(alignment, tlTop, false, ellipsis), {dx, dy, s, -s},
-                         [&](QPainter& q, const QRect& r) {
-                             WriteCellText(q, r, dx, dy, caption, alignment, tlTop, false, ellipsis, s, -s);
-                         });
-    if (drawMarker) {
-        const QPixmap& pm = sortMarkerImages_[marker];
-        const int x = rect.right() + 1 - pm.width() - 2 - w + s;
-        const int y = (rect.top() + rect.bottom() + 1 - pm.height()) / 2 + s;
-        p.drawPixmap(x, y, pm);
-        if (w > 0) {
-            p.setFont(sortFont);
-            p.setPen(dark ? QColor(Qt::white) : textColor);
-            p.drawText(rect.right() + 1 - w - 2 + s, y - 1 + QFontMetrics(sortFont).ascent(),
-                       QString::number(t->SortIndex()));
-            p.setFont(f);
-        }
+    textCache_.Paint(p, rect, lines ? textRect : textRect.translated(s, 0), bg, textColor, f, caption,
+                     TextOptions(alignment, layout, lines, ellipsis), {dx, dy, s, -s},
+                     [&](QPainter& q, const QRect& r) {
+                         WriteCellText(q, r, dx, dy, caption, alignment, layout, lines, ellipsis, s, -s);
+                     });
+    if (!marker.drawn) return;
+    const QPixmap& pm = sortMarkerImages_[marker.image];
+    const int w = marker.numberWidth;
+    const int x = rect.right() + 1 - pm.width() - 2 - w + s;
+    const int y = (rect.top() + rect.bottom() + 1 - pm.height()) / 2 + s;
+    p.drawPixmap(x, y, pm);
+    if (w > 0) {
+        p.setFont(sortFont);
+        p.setPen(dark ? QColor(Qt::white) : textColor);
+        p.drawText(rect.right() + 1 - w - 2 + s, y - 1 + QFontMetrics(sortFont).ascent(),
+                   QString::number(t->SortIndex()));
+        p.setFont(f);
     }
 }
 

@@ -65,6 +65,62 @@ void TDBGridXExport::Write(const char* s, qsizetype n) {
         throw std::runtime_error(QStringLiteral("Stream write error: %1").arg(Stream->errorString()).toStdString());
 }
 
+void TDBGridXExport::ChooseColumns(int kind) {
+    TCustomDBGridX& g = *DBGridX;
+    switch (kind) {
+    case gstRectangle: {
+        ExpCols.clear();
+        const int l = g.Selection().Rect().GetLeftCol(), r = g.Selection().Rect().GetRightCol();
+        for (int i = l; i <= r && i < g.Columns().Count(); ++i)
+            if (g.Columns()[i]->Visible()) ExpCols.push_back(g.Columns()[i]);
+        break;
+    }
+    case gstColumns:
+        ExpCols.clear();
+        for (int i = 0; i < g.Selection().Columns().Count(); ++i) ExpCols.push_back(g.Selection().Columns().Items(i));
+        break;
+    default: ExpCols = g.VisibleColumns(); break;
+    }
+}
+
+void TDBGridXExport::WriteOneRecord() {
+    WriteRecord(ExpCols);
+    AccumulateFooters();
+}
+
+void TDBGridXExport::WriteRecords(int kind, TDataSet& ds) {
+    TCustomDBGridX& g = *DBGridX;
+    switch (kind) {
+    case gstRecordBookmarks: {
+        TBookmarkListX& rows = g.SelectedRows();
+        for (int i = 0; i < rows.Count(); ++i) {
+            if (!ds.BookmarkValid(rows.Items(i))) continue;
+            ds.GotoBookmark(rows.Items(i));
+            WriteOneRecord();
+        }
+        break;
+    }
+    case gstRectangle: {
+        const TBookmark top = g.Selection().Rect().GetTopRow(), bottom = g.Selection().Rect().GetBottomRow();
+        ds.GotoBookmark(top);
+        for (;;) {
+            WriteOneRecord();
+            if (ds.CompareBookmarks(ds.Bookmark(), bottom) == 0) break;
+            ds.Next();
+            if (ds.Eof()) break;
+        }
+        break;
+    }
+    default:
+        ds.First();
+        while (!ds.Eof()) {
+            WriteOneRecord();
+            ds.Next();
+        }
+        break;
+    }
+}
+
 void TDBGridXExport::ExportData(QIODevice& stream, bool isExportAll) {
     Stream = &stream;
     TCustomDBGridX& g = *DBGridX;
@@ -88,59 +144,14 @@ void TDBGridXExport::ExportData(QIODevice& stream, bool isExportAll) {
         }
     } leave{ds, view};
 
-    switch (kind) {
-    case gstRectangle: {
-        ExpCols.clear();
-        const int l = g.Selection().Rect().GetLeftCol(), r = g.Selection().Rect().GetRightCol();
-        for (int i = l; i <= r && i < g.Columns().Count(); ++i)
-            if (g.Columns()[i]->Visible()) ExpCols.push_back(g.Columns()[i]);
-        break;
-    }
-    case gstColumns:
-        ExpCols.clear();
-        for (int i = 0; i < g.Selection().Columns().Count(); ++i) ExpCols.push_back(g.Selection().Columns().Items(i));
-        break;
-    default: ExpCols = g.VisibleColumns(); break;
-    }
+    ChooseColumns(kind);
     FooterValues.assign(size_t(g.FooterRowCount()) * ExpCols.size(), 0);
     footerSources_.assign(FooterValues.size(), {});
     footerOutOfRange_.assign(FooterValues.size(), 0);
     WritePrefix();
     if (g.Options().Has(dgTitles)) WriteTitle(ExpCols);
 
-    auto one = [&] {
-        WriteRecord(ExpCols);
-        AccumulateFooters();
-    };
-    switch (kind) {
-    case gstRecordBookmarks: {
-        TBookmarkListX& rows = g.SelectedRows();
-        for (int i = 0; i < rows.Count(); ++i) {
-            if (!ds->BookmarkValid(rows.Items(i))) continue;
-            ds->GotoBookmark(rows.Items(i));
-            one();
-        }
-        break;
-    }
-    case gstRectangle: {
-        const TBookmark top = g.Selection().Rect().GetTopRow(), bottom = g.Selection().Rect().GetBottomRow();
-        ds->GotoBookmark(top);
-        for (;;) {
-            one();
-            if (ds->CompareBookmarks(ds->Bookmark(), bottom) == 0) break;
-            ds->Next();
-            if (ds->Eof()) break;
-        }
-        break;
-    }
-    default:
-        ds->First();
-        while (!ds->Eof()) {
-            one();
-            ds->Next();
-        }
-        break;
-    }
+    WriteRecords(kind, *ds);
     for (int i = 0; i < g.FooterRowCount(); ++i) WriteFooter(ExpCols, i);
     WriteSuffix();
     FooterValues.clear();

@@ -68,6 +68,11 @@ protected:
     std::vector<TCurrency> FooterValues;
 
 private:
+    // ExportData's steps: the columns of the selection kind, and its records, each written and
+    // added to the footer totals.
+    void ChooseColumns(int kind);
+    void WriteRecords(int kind, TDataSet& ds);
+    void WriteOneRecord();
     void AccumulateFooters();
     // The field each footer total reads, found by name once and again only when the name
     // changes (one per footer row and exported column, as FooterValues).

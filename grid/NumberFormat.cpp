@@ -42,38 +42,52 @@ struct Section {
     bool any = false;  // the section holds a digit placeholder
 };
 
-Section Parse(const QString& s) {
+// A section as far as it is read, and where the reading stands.
+struct SectionReading {
     Section r;
     bool afterPoint = false, seenDigit = false;
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == u'"' || c == u'\'') {
-            const int end = s.indexOf(c, i + 1);
-            const QString lit = s.mid(i + 1, end < 0 ? -1 : end - i - 1);
-            (seenDigit ? r.suffix : r.prefix) += lit;
-            if (end < 0) break;
-            i = end;
-        } else if (c == u'0' || c == u'#') {
-            if (!r.suffix.isEmpty()) {  // a placeholder after literal text: the text stays in place
-                r.prefix += r.suffix;
-                r.suffix.clear();
-            }
-            seenDigit = r.any = true;
-            if (afterPoint) {
-                ++r.maxDec;
-                if (c == u'0') r.minDec = r.maxDec;
-            } else if (c == u'0') {
-                ++r.minInt;
-            }
-        } else if (c == u'.' && !afterPoint) {
-            afterPoint = true;
-            seenDigit = true;
-        } else if (c == u',') {
-            r.grouping = true;
-        } else {
-            (seenDigit ? r.suffix : r.prefix) += c;
+
+    void Literal(const QString& text) { (seenDigit ? r.suffix : r.prefix) += text; }
+
+    // A quoted literal from the quote at i; answers where it ends (the end of the format when no
+    // quote closes it).
+    int Quoted(const QString& s, int i) {
+        const int end = s.indexOf(s[i], i + 1);
+        Literal(s.mid(i + 1, end < 0 ? -1 : end - i - 1));
+        return end < 0 ? int(s.size()) : end;
+    }
+
+    void Placeholder(QChar c) {
+        if (!r.suffix.isEmpty()) {  // a placeholder after literal text: the text stays in place
+            r.prefix += r.suffix;
+            r.suffix.clear();
+        }
+        seenDigit = r.any = true;
+        if (afterPoint) {
+            ++r.maxDec;
+            if (c == u'0') r.minDec = r.maxDec;
+        } else if (c == u'0') {
+            ++r.minInt;
         }
     }
+};
+
+Section Parse(const QString& s) {
+    SectionReading reading;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'"' || c == u'\'')
+            i = reading.Quoted(s, i);
+        else if (c == u'0' || c == u'#')
+            reading.Placeholder(c);
+        else if (c == u'.' && !reading.afterPoint)
+            reading.afterPoint = reading.seenDigit = true;
+        else if (c == u',')
+            reading.r.grouping = true;
+        else
+            reading.Literal(QString(c));
+    }
+    Section r = reading.r;
     r.maxDec = std::min(r.maxDec, 4);
     r.minDec = std::min(r.minDec, r.maxDec);
     return r;

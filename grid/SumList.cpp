@@ -164,52 +164,60 @@ std::optional<TCurrency> TDBSumListProducer::FieldValue(const QString& name) con
     return v;
 }
 
+bool TDBSumListProducer::NeedsWalk() const {
+    bool needed = KeepsBookmarks();
+    for (int i = 0; i < sums_->Count() && !needed; ++i)
+        needed = sums_->Items(i)->GroupOperation() == goCount || !sums_->Items(i)->FieldName().isEmpty();
+    return needed;
+}
+
+void TDBSumListProducer::CountRecord() {
+    for (int i = 0; i < sums_->Count(); ++i) {
+        TDBSum* s = sums_->Items(i);
+        if (s->GroupOperation() == goCount)
+            s->SumValue += kCurrencyScale;
+        else if (!s->FieldName().isEmpty())
+            s->Accumulate(FieldValue(s->FieldName()));
+    }
+}
+
+void TDBSumListProducer::WalkRecords() {
+    TDataSet& ds = *dataSet_;
+    // The walk ends where the person was, not on the first record.
+    const TBookmark saved = ds.Bookmark();
+    ds.DisableControls();
+    bookmarks_.clear();
+    inRecalc_ = true;
+    struct Restore {
+        TDBSumListProducer* p;
+        TDataSet& ds;
+        TBookmark saved;
+        ~Restore() {
+            try {
+                if (saved >= 0 && ds.BookmarkValid(saved))
+                    ds.GotoBookmark(saved);
+                else if (ds.Active())
+                    ds.First();
+            } catch (...) {
+            }
+            p->inRecalc_ = false;
+            ds.EnableControls();
+        }
+    } restore{this, ds, saved};
+    ds.First();
+    while (!ds.Eof()) {
+        CountRecord();
+        if (KeepsBookmarks()) bookmarks_.push_back(ds.Bookmark());
+        ds.Next();
+    }
+}
+
 void TDBSumListProducer::RecalcAll() {
     if (!active_ || !dataSet_ || !dataSet_->Active() || !hooksInstalled_) return;
     Clear();
     bookmarkIndex_ = -1;
     if (OnRecalcAll) OnRecalcAll();
-    if (!externalRecalc_) {
-        bool needed = KeepsBookmarks();
-        for (int i = 0; i < sums_->Count() && !needed; ++i)
-            needed = sums_->Items(i)->GroupOperation() == goCount || !sums_->Items(i)->FieldName().isEmpty();
-        if (needed) {
-            TDataSet& ds = *dataSet_;
-            // The walk ends where the person was, not on the first record.
-            const TBookmark saved = ds.Bookmark();
-            ds.DisableControls();
-            bookmarks_.clear();
-            inRecalc_ = true;
-            struct Restore {
-                TDBSumListProducer* p;
-                TDataSet& ds;
-                TBookmark saved;
-                ~Restore() {
-                    try {
-                        if (saved >= 0 && ds.BookmarkValid(saved))
-                            ds.GotoBookmark(saved);
-                        else if (ds.Active())
-                            ds.First();
-                    } catch (...) {
-                    }
-                    p->inRecalc_ = false;
-                    ds.EnableControls();
-                }
-            } restore{this, ds, saved};
-            ds.First();
-            while (!ds.Eof()) {
-                for (int i = 0; i < sums_->Count(); ++i) {
-                    TDBSum* s = sums_->Items(i);
-                    if (s->GroupOperation() == goCount)
-                        s->SumValue += kCurrencyScale;
-                    else if (!s->FieldName().isEmpty())
-                        s->Accumulate(FieldValue(s->FieldName()));
-                }
-                if (KeepsBookmarks()) bookmarks_.push_back(ds.Bookmark());
-                ds.Next();
-            }
-        }
-    }
+    if (!externalRecalc_ && NeedsWalk()) WalkRecords();
     savedFiltered_ = dataSet_->Filtered();
     savedFilter_ = dataSet_->Filter();
     inRecalc_ = false;

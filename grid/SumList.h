@@ -114,6 +114,12 @@ private:
     void StartInsert();
     void CountPosted(TDataSet& ds);
     void CountDeleted(TDataSet& ds);
+    // RecalcAll's steps: whether a recount walks the records (a sum counts or adds a field, or
+    // the bookmarks are kept), the walk, which ends on the record it started on, and one record's
+    // share of every sum.
+    bool NeedsWalk() const;
+    void WalkRecords();
+    void CountRecord();
     bool KeepsBookmarks() const { return virtualRecords_ && dataSet_ && !dataSet_->IsSequenced(); }
     // The value × 10000 (CurrencyFromDouble), 0 for null or absent; none beyond the range.
     std::optional<TCurrency> FieldValue(const QString& name) const;

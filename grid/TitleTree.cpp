@@ -101,6 +101,56 @@ namespace {
 
 QString FirstPart(const QString& t) { return t.section(u'|', 0, 0); }
 
+// The last leaf of the run that starts at leaf i: the following leaves with the first part `p`.
+// Only leaves on the same level join: a run never reaches across a band's edge.
+size_t RunEnd(const std::vector<THeadTreeNode*>& leaves, size_t i, const QString& p) {
+    const THeadTreeNode* host = leaves[i]->Host;
+    size_t last = i;
+    while (last + 1 < leaves.size() && leaves[last + 1]->Host == host && leaves[last + 1]->Text.contains(u'|') &&
+           FirstPart(leaves[last + 1]->Text) == p)
+        ++last;
+    return last;
+}
+
+// The node of the level under `host` that holds the leaf.
+THeadTreeNode* OnLevel(THeadTreeNode* leaf, const THeadTreeNode* host) {
+    THeadTreeNode* n = leaf;
+    while (n->Host != host) n = n->Host;
+    return n;
+}
+
+// Puts the leaves i..last under a new band `p` of the height 20, which their part of the caption
+// leaves; its members are the nodes of the host's ring from the first leaf's node on the level to
+// the last's.
+void GroupRun(THeadTreeNode& root, std::vector<THeadTreeNode*>& leaves, size_t i, size_t last, const QString& p) {
+    for (size_t k = i; k <= last; ++k) leaves[k]->Text = leaves[k]->Text.mid(leaves[k]->Text.indexOf(u'|') + 1);
+    THeadTreeNode* a = OnLevel(leaves[i], leaves[i]->Host);
+    THeadTreeNode* b = OnLevel(leaves[last], leaves[i]->Host);
+    const int lw = b->LineWidth;
+    int width = 0;
+    for (THeadTreeNode* n = a;; n = n->Next) {
+        width += n->Width + lw;
+        n->Height -= 20;
+        if (n == b) break;
+    }
+    if (lw >= 1) width -= lw;
+    THeadTreeNode* g = root.Union(a, b, p, 20);
+    g->Width = width;
+    g->LineWidth = lw;
+}
+
+// The first leaf with a "|" starts a run of its following siblings of the same first part; the
+// run goes under a new band. Answers whether there was one.
+bool GroupFirstRun(THeadTreeNode& root, std::vector<THeadTreeNode*>& leaves) {
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        if (!leaves[i]->Text.contains(u'|')) continue;
+        const QString p = FirstPart(leaves[i]->Text);
+        GroupRun(root, leaves, i, RunEnd(leaves, i, p), p);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<THeadTreeNode*> BuildTitleTree(THeadTreeNode& root, const std::vector<TTitleLeaf>& layouts,
@@ -114,44 +164,8 @@ std::vector<THeadTreeNode*> BuildTitleTree(THeadTreeNode& root, const std::vecto
         n->LineWidth = colLines ? 1 : 0;
         leaves.push_back(n);
     }
-    // Passes: the first leaf with a "|" starts a run of its following siblings of the same
-    // first part; the run goes under a new band. Start again until nothing changes.
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (size_t i = 0; i < leaves.size() && !changed; ++i) {
-            THeadTreeNode* first = leaves[i];
-            if (!first->Text.contains(u'|')) continue;
-            const QString p = FirstPart(first->Text);
-            size_t last = i;
-            // Only leaves on the same level join: a run never reaches across a band's edge.
-            while (last + 1 < leaves.size() && leaves[last + 1]->Host == first->Host &&
-                   leaves[last + 1]->Text.contains(u'|') && FirstPart(leaves[last + 1]->Text) == p)
-                ++last;
-            // Members are the nodes of the host's ring from first's ancestor-on-level to last's.
-            auto onLevel = [&](THeadTreeNode* leaf) {
-                THeadTreeNode* n = leaf;
-                while (n->Host != first->Host) n = n->Host;
-                return n;
-            };
-            int width = 0;
-            for (size_t k = i; k <= last; ++k) {
-                leaves[k]->Text = leaves[k]->Text.mid(leaves[k]->Text.indexOf(u'|') + 1);
-            }
-            THeadTreeNode* a = onLevel(first);
-            THeadTreeNode* b = onLevel(leaves[last]);
-            const int lw = b->LineWidth;
-            for (THeadTreeNode* n = a;; n = n->Next) {
-                width += n->Width + lw;
-                n->Height -= 20;
-                if (n == b) break;
-            }
-            if (lw >= 1) width -= lw;
-            THeadTreeNode* g = root.Union(a, b, p, 20);
-            g->Width = width;
-            g->LineWidth = lw;
-            changed = true;
-        }
-    }
+    // A run grouped, the leaves are looked through again until none has a "|" left.
+    for (bool grouped = true; grouped;) grouped = GroupFirstRun(root, leaves);
     return leaves;
 }
 

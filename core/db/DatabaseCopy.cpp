@@ -157,6 +157,64 @@ void SettleJournal(const QString& target) {
     sqlite3_close(h);
 }
 
+// The engine's failures as a person reads them.
+QString EngineReason(int code, const char* engineText) {
+    return db::Error::Describe(code, QString::fromUtf8(engineText));
+}
+
+// Steps the backup through to its end, waiting a while for a source that is busy.
+int StepBackup(sqlite3_backup* b) {
+    int rc;
+    int waits = 0;
+    while ((rc = sqlite3_backup_step(b, -1)) != SQLITE_DONE) {
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 100) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        if (rc != SQLITE_OK) break;
+    }
+    return rc;
+}
+
+// Copies the main database of `src` into the file `partN`; what went wrong, or nothing.
+QString BackupInto(sqlite3* src, const QByteArray& partN) {
+    QString error;
+    sqlite3* dest = nullptr;
+    // The new file is opened by its name once more: a link put in its place meanwhile is refused.
+    if (const int rc = sqlite3_open_v2(partN.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        rc != SQLITE_OK) {
+        error = EngineReason(dest ? sqlite3_errcode(dest) : rc, dest ? sqlite3_errmsg(dest) : "");
+    } else if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main")) {
+        const int rc = StepBackup(b);
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE)
+            error = EngineReason(rc, sqlite3_errstr(rc));
+        else if (sqlite3_errcode(dest) != SQLITE_OK)
+            error = EngineReason(sqlite3_errcode(dest), sqlite3_errmsg(dest));
+    } else {
+        error = EngineReason(sqlite3_errcode(dest), sqlite3_errmsg(dest));
+    }
+    if (const int rc = sqlite3_close(dest); rc != SQLITE_OK && error.isEmpty()) error = EngineReason(rc, "");
+    return error;
+}
+
+// Renames the complete copy `part` over `target` in the folder `dir`; the system's error number, or 0.
+int PlaceCopy(FolderTemporary& part, int dir, const QString& target, bool dropCompanions) {
+    // The copy takes the target's permissions, or those of a new file when there is none.
+    struct stat old {};
+    const mode_t mode = ::stat(Native(target).constData(), &old) == 0 ? old.st_mode & 07777 : 0644;
+    ::fchmod(part.Descriptor(), mode);
+    if (::fsync(part.Descriptor()) != 0) return errno;
+    if (!part.StillNamed()) return ENOENT;
+    if (dropCompanions) SettleJournal(target);
+    if (::renameat(dir, part.Name().constData(), dir, Native(QFileInfo(target).fileName()).constData()) != 0)
+        return errno;
+    part.Placed();
+    if (dropCompanions)
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(target + QLatin1String(suffix));
+    return 0;
+}
+
 // Copies the main database of `src` into a new file beside `target`, then renames it over
 // `target`. `dropCompanions` removes the journal files of the old target once the new file
 // stands in its place: they belong to the content being replaced and would be replayed into
@@ -185,56 +243,10 @@ void CopyInto(sqlite3* src, const QString& target, bool dropCompanions) {
         throw CopyError(CopyFailedText(
             QStringLiteral("不能在文件夹“%1”中写文件：%2").arg(QDir::toNativeSeparators(folder), e.Text())));
     }
-    const QByteArray partN = Native(folder) + '/' + part->Name(), targetN = Native(target);
-
-    // The engine's failures as a person reads them.
-    auto reason = [](int code, const char* engineText) {
-        return db::Error::Describe(code, QString::fromUtf8(engineText));
-    };
-    QString error;
-    sqlite3* dest = nullptr;
-    // The new file is opened by its name once more: a link put in its place meanwhile is refused.
-    if (const int rc = sqlite3_open_v2(partN.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
-        rc != SQLITE_OK) {
-        error = reason(dest ? sqlite3_errcode(dest) : rc, dest ? sqlite3_errmsg(dest) : "");
-    } else if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main")) {
-        int rc;
-        int waits = 0;
-        while ((rc = sqlite3_backup_step(b, -1)) != SQLITE_DONE) {
-            if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 100) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                continue;
-            }
-            if (rc != SQLITE_OK) break;
-        }
-        sqlite3_backup_finish(b);
-        if (rc != SQLITE_DONE)
-            error = reason(rc, sqlite3_errstr(rc));
-        else if (sqlite3_errcode(dest) != SQLITE_OK)
-            error = reason(sqlite3_errcode(dest), sqlite3_errmsg(dest));
-    } else {
-        error = reason(sqlite3_errcode(dest), sqlite3_errmsg(dest));
-    }
-    if (const int rc = sqlite3_close(dest); rc != SQLITE_OK && error.isEmpty()) error = reason(rc, "");
+    const QString error = BackupInto(src, Native(folder) + '/' + part->Name());
     if (!error.isEmpty()) throw CopyError(CopyFailedText(error));  // the temporary file goes with `part`
-
-    // The copy takes the target's permissions, or those of a new file when there is none.
-    struct stat old {};
-    const mode_t mode = ::stat(targetN.constData(), &old) == 0 ? old.st_mode & 07777 : 0644;
-    ::fchmod(part->Descriptor(), mode);
-    int err = ::fsync(part->Descriptor()) == 0 ? 0 : errno;
-    if (!err && !part->StillNamed()) err = ENOENT;
-    if (!err) {
-        if (dropCompanions) SettleJournal(target);
-        if (::renameat(dir, part->Name().constData(), dir, Native(ti.fileName()).constData()) != 0) {
-            err = errno;
-        } else {
-            part->Placed();
-            if (dropCompanions)
-                for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(target + QLatin1String(suffix));
-        }
-    }
-    if (err) throw CopyError(CopyFailedText(SystemErrorText(err)));
+    if (const int err = PlaceCopy(*part, dir, target, dropCompanions))
+        throw CopyError(CopyFailedText(SystemErrorText(err)));
     ::fsync(dir);
 }
 

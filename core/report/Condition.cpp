@@ -110,24 +110,29 @@ bool SameChar(std::uint32_t a, std::uint32_t b) {
     return lower(a) == lower(b);
 }
 
+bool Match(const unsigned char* p, const unsigned char* pe, const unsigned char* s, const unsigned char* se);
+
+// What follows a '%': runs of '%' and '_' (each '_' still takes one character), then the rest of the
+// pattern at every place of the text that is left.
+bool MatchAfterPercent(const unsigned char* p, const unsigned char* pe, const unsigned char* s,
+                       const unsigned char* se) {
+    while (p < pe && (*p == '%' || *p == '_')) {
+        if (*p++ != '_') continue;
+        if (s >= se) return false;
+        ReadChar(s, se);
+    }
+    if (p == pe) return true;
+    for (;;) {
+        if (Match(p, pe, s, se)) return true;
+        if (s >= se) return false;
+        ReadChar(s, se);
+    }
+}
+
 bool Match(const unsigned char* p, const unsigned char* pe, const unsigned char* s, const unsigned char* se) {
     while (p < pe) {
         const std::uint32_t c = ReadChar(p, pe);
-        if (c == '%') {
-            // Runs of '%' and '_' after a '%': each '_' still takes one character.
-            while (p < pe && (*p == '%' || *p == '_')) {
-                if (*p++ == '_') {
-                    if (s >= se) return false;
-                    ReadChar(s, se);
-                }
-            }
-            if (p == pe) return true;
-            for (;;) {
-                if (Match(p, pe, s, se)) return true;
-                if (s >= se) return false;
-                ReadChar(s, se);
-            }
-        }
+        if (c == '%') return MatchAfterPercent(p, pe, s, se);
         if (s >= se) return false;
         const std::uint32_t t = ReadChar(s, se);
         if (c != '_' && !SameChar(c, t)) return false;
@@ -510,49 +515,62 @@ private:
     Terms Predicate() {
         const Operand left = ReadOperand();
         const Token t = Next();
-        if (IsWord(t, "in")) {
-            if (!left.isColumn) Fail(QStringLiteral("in 的左边须是列"));
-            Expect(Token::Kind::Open, "(");
-            Atom a;
-            a.column = left.column.index;
-            a.op = Atom::Op::In;
-            while (Peek().kind != Token::Kind::Close) {
-                const Token item = Next();
-                if (item.kind == Token::Kind::Slot && std::find(late_.begin(), late_.end(), item.text) != late_.end()) {
-                    a.late = item.text;
-                    a.resolved = false;
-                } else if (item.kind == Token::Kind::Slot) {
-                    for (long long v : SlotValues(item.text))
-                        a.values.push_back(WithAffinity(Datum::Int(v), left.column.affinity));
-                } else if (item.kind == Token::Kind::Number) {
-                    a.values.push_back(WithAffinity(NumberOf(item.text), left.column.affinity));
-                } else if (item.kind == Token::Kind::Text) {
-                    a.values.push_back(WithAffinity(Datum::TextOf(item.text.toStdString()), left.column.affinity));
-                } else {
-                    Fail(QStringLiteral("in 列表中只能有数和文字"));
-                }
-                if (Peek().kind == Token::Kind::Comma) Next();
-            }
-            Next();
-            if (!a.late.isEmpty() && !a.values.empty()) Fail(QStringLiteral("迟到的列表须单独成列表"));
-            return AtomTerms(std::move(a));
-        }
-        if (IsWord(t, "like")) {
-            const Token p = Next();
-            if (p.kind != Token::Kind::Text) Fail(QStringLiteral("like 之后须是引号中的文字"));
-            if (!left.isColumn) return Like(p.text.toStdString(), TextOf(left.literal)) ? Always() : Never();
-            Atom a;
-            a.column = left.column.index;
-            a.op = Atom::Op::Like;
-            a.pattern = p.text.toStdString();
-            return AtomTerms(std::move(a));
-        }
+        if (IsWord(t, "in")) return InList(left);
+        if (IsWord(t, "like")) return LikePattern(left);
         if (t.kind != Token::Kind::Op) Fail(QStringLiteral("缺少比较"));
+        return Comparison(left, t.text);
+    }
+
+    // column in (...): numbers, texts and slots, or one late list alone.
+    Terms InList(const Operand& left) {
+        if (!left.isColumn) Fail(QStringLiteral("in 的左边须是列"));
+        Expect(Token::Kind::Open, "(");
+        Atom a;
+        a.column = left.column.index;
+        a.op = Atom::Op::In;
+        while (Peek().kind != Token::Kind::Close) {
+            AddInItem(a, Next(), left.column.affinity);
+            if (Peek().kind == Token::Kind::Comma) Next();
+        }
+        Next();
+        if (!a.late.isEmpty() && !a.values.empty()) Fail(QStringLiteral("迟到的列表须单独成列表"));
+        return AtomTerms(std::move(a));
+    }
+
+    void AddInItem(Atom& a, const Token& item, Affinity affinity) {
+        if (item.kind == Token::Kind::Slot && std::find(late_.begin(), late_.end(), item.text) != late_.end()) {
+            a.late = item.text;
+            a.resolved = false;
+        } else if (item.kind == Token::Kind::Slot) {
+            for (long long v : SlotValues(item.text)) a.values.push_back(WithAffinity(Datum::Int(v), affinity));
+        } else if (item.kind == Token::Kind::Number) {
+            a.values.push_back(WithAffinity(NumberOf(item.text), affinity));
+        } else if (item.kind == Token::Kind::Text) {
+            a.values.push_back(WithAffinity(Datum::TextOf(item.text.toStdString()), affinity));
+        } else {
+            Fail(QStringLiteral("in 列表中只能有数和文字"));
+        }
+    }
+
+    // A like of a literal is decided here, once.
+    Terms LikePattern(const Operand& left) {
+        const Token p = Next();
+        if (p.kind != Token::Kind::Text) Fail(QStringLiteral("like 之后须是引号中的文字"));
+        if (!left.isColumn) return Like(p.text.toStdString(), TextOf(left.literal)) ? Always() : Never();
+        Atom a;
+        a.column = left.column.index;
+        a.op = Atom::Op::Like;
+        a.pattern = p.text.toStdString();
+        return AtomTerms(std::move(a));
+    }
+
+    // A column against a literal, on either side; two literals are decided here, once.
+    Terms Comparison(const Operand& left, const QString& op) {
         const Operand right = ReadOperand();
         if (left.isColumn && right.isColumn) Fail(QStringLiteral("不比较两列"));
         if (!left.isColumn && !right.isColumn) {
             Atom constant;
-            constant.op = OpOf(t.text, false);
+            constant.op = OpOf(op, false);
             constant.values = {right.literal};
             return constant.Test(left.literal) ? Always() : Never();
         }
@@ -560,7 +578,7 @@ private:
         const Operand& lit = left.isColumn ? right : left;
         Atom a;
         a.column = col.column.index;
-        a.op = OpOf(t.text, !left.isColumn);
+        a.op = OpOf(op, !left.isColumn);
         a.values = {WithAffinity(lit.literal, col.column.affinity)};
         return AtomTerms(std::move(a));
     }

@@ -24,54 +24,91 @@ QString FmtQuotient(Money::Units n, Money::Units d, int decimals) {
     return (q < 0 ? QStringLiteral("-") : QString()) + UnitsText(a / kPow[decimals]) + QLatin1Char('.') + digits;
 }
 
+namespace {
+
+// The significant digits of a value above zero, 15 at most, correctly rounded from the binary value,
+// without trailing zeros, and where the point stands: the value is 0.d × 10^exp10.
+struct Digits {
+    char d[32];
+    int n = 0;
+    int exp10 = 0;
+};
+
+Digits SignificantDigits(double a) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
+    // d.dddddddddddddde+XX
+    Digits g;
+    const char* p = buf;
+    g.d[g.n++] = *p++;
+    if (*p == '.') ++p;
+    while (p < r.ptr && *p != 'e') g.d[g.n++] = *p++;
+    int e = 0;
+    bool below = false;
+    if (p < r.ptr) ++p;  // 'e'
+    if (p < r.ptr && (*p == '+' || *p == '-')) below = *p++ == '-';
+    while (p < r.ptr) e = e * 10 + (*p++ - '0');
+    g.exp10 = (below ? -e : e) + 1;
+    while (g.n > 1 && g.d[g.n - 1] == '0') --g.n;
+    return g;
+}
+
+// The fixed buffer a text is put together in.
+struct Out {
+    char c[96];
+    int o = 0;
+    void Put(char ch) { c[o++] = ch; }
+    void Put(const char* from, int count) {
+        for (int k = 0; k < count; ++k) c[o++] = from[k];
+    }
+    void Zeros(int count) {
+        for (int k = 0; k < count; ++k) c[o++] = '0';
+    }
+};
+
+// Scientific, as the float-to-text conversion writes very large or small values.
+void PutScientific(Out& out, const Digits& g) {
+    out.Put(g.d[0]);
+    if (g.n > 1) {
+        out.Put('.');
+        out.Put(g.d + 1, g.n - 1);
+    }
+    const int e = g.exp10 - 1;
+    out.Put('E');
+    out.Put(e < 0 ? '-' : '+');
+    out.o = int(std::to_chars(out.c + out.o, out.c + sizeof out.c, std::abs(e)).ptr - out.c);
+}
+
+void PutPositional(Out& out, const Digits& g) {
+    if (g.exp10 <= 0) {
+        out.Put('0');
+        out.Put('.');
+        out.Zeros(-g.exp10);
+        out.Put(g.d, g.n);
+    } else if (g.n <= g.exp10) {
+        out.Put(g.d, g.n);
+        out.Zeros(g.exp10 - g.n);
+    } else {
+        out.Put(g.d, g.exp10);
+        out.Put('.');
+        out.Put(g.d + g.exp10, g.n - g.exp10);
+    }
+}
+
+}  // namespace
+
 QString ShortFloat(double v) {
     if (std::isnan(v) || std::isinf(v)) return QString::number(v);
     if (v == 0) return QStringLiteral("0");
     // Built in fixed buffers: a list writes this for every cell it shows.
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
-    // d.dddddddddddddde+XX: 15 significant digits, correctly rounded from the binary value.
-    char digits[32];
-    int n = 0;
-    const char* p = buf;
-    digits[n++] = *p++;
-    if (*p == '.') ++p;
-    while (p < r.ptr && *p != 'e') digits[n++] = *p++;
-    int exp10 = 0;
-    bool below = false;
-    if (p < r.ptr) ++p;  // 'e'
-    if (p < r.ptr && (*p == '+' || *p == '-')) below = *p++ == '-';
-    while (p < r.ptr) exp10 = exp10 * 10 + (*p++ - '0');
-    exp10 = (below ? -exp10 : exp10) + 1;
-    while (n > 1 && digits[n - 1] == '0') --n;
-    char out[96];
-    int o = 0;
-    if (v < 0) out[o++] = '-';
-    if (exp10 > 15 || exp10 < -4) {
-        // Scientific, as the float-to-text conversion writes very large or small values.
-        out[o++] = digits[0];
-        if (n > 1) {
-            out[o++] = '.';
-            for (int k = 1; k < n; ++k) out[o++] = digits[k];
-        }
-        const int e = exp10 - 1;
-        out[o++] = 'E';
-        out[o++] = e < 0 ? '-' : '+';
-        o = int(std::to_chars(out + o, out + sizeof out, std::abs(e)).ptr - out);
-    } else if (exp10 <= 0) {
-        out[o++] = '0';
-        out[o++] = '.';
-        for (int k = 0; k < -exp10; ++k) out[o++] = '0';
-        for (int k = 0; k < n; ++k) out[o++] = digits[k];
-    } else if (n <= exp10) {
-        for (int k = 0; k < n; ++k) out[o++] = digits[k];
-        for (int k = n; k < exp10; ++k) out[o++] = '0';
-    } else {
-        for (int k = 0; k < exp10; ++k) out[o++] = digits[k];
-        out[o++] = '.';
-        for (int k = exp10; k < n; ++k) out[o++] = digits[k];
-    }
-    return QString::fromLatin1(out, o);
+    const Digits g = SignificantDigits(std::fabs(v));
+    Out out;
+    if (v < 0) out.Put('-');
+    if (g.exp10 > 15 || g.exp10 < -4)
+        PutScientific(out, g);
+    else
+        PutPositional(out, g);
+    return QString::fromLatin1(out.c, out.o);
 }
 
 QString DateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }

@@ -172,40 +172,53 @@ struct StaffRows {
     }
 };
 
-// The columns to read and what each is tested on; answers the statement's column list.
-QStringList ChooseStaffColumns(const Plan& p, bool join, StaffRows& r) {
+// The Staff_moninfo columns to read, each once: the month's, those the atoms test, the staff
+// number's to join wage rows and the post's for the late lists.
+void ChooseUsedColumns(const Plan& p, bool join, std::vector<int>& used) {
     auto use = [&](int col) {
-        if (col >= 0 && std::find(r.used.begin(), r.used.end(), col) == r.used.end()) r.used.push_back(col);
+        if (col >= 0 && std::find(used.begin(), used.end(), col) == used.end()) used.push_back(col);
     };
-    if (p.monthColumn < 0) throw db::Error::Sql(QStringLiteral("no such column: sMon"));
     use(p.monthColumn);
     for (int a = 0; a < p.atoms.Size(); ++a) use(p.atoms.At(a).column);
     if (join) use(p.numberColumn);
     if (p.late) use(p.postColumn);
+}
+
+// The cache of the k-th column read: the atoms tested on it, whether it keeps its values for the
+// late lists, and which of the pass's own columns it is.
+void SetUpColumn(const Plan& p, bool join, size_t k, StaffRows& r) {
+    ColumnCache& cc = r.caches[k];
+    const int col = r.used[k];
+    cc.select = int(k);
+    for (int a = 0; a < p.atoms.Size(); ++a) {
+        const cond::Atom& atom = p.atoms.At(a);
+        if (atom.column != col) continue;
+        if (atom.late.isEmpty())
+            cc.atoms.push_back(a);
+        else
+            cc.keepsValue = true;
+    }
+    if (cc.keepsValue) {
+        if (r.keptCache >= 0) throw std::invalid_argument("late lists test one column only");
+        r.keptCache = int(k);
+    }
+    if (col == p.monthColumn) {
+        r.monthSelect = int(k);
+        if (join) cc.joinable = [&p](const Datum& m) { return Within(p.wageMonths, m); };
+    }
+    if (col == p.numberColumn) r.numberSelect = int(k);
+    if (col == p.postColumn && p.late) r.postCache = int(k);
+}
+
+// The columns to read and what each is tested on; answers the statement's column list.
+QStringList ChooseStaffColumns(const Plan& p, bool join, StaffRows& r) {
+    if (p.monthColumn < 0) throw db::Error::Sql(QStringLiteral("no such column: sMon"));
+    ChooseUsedColumns(p, join, r.used);
     r.caches.resize(r.used.size());
     QStringList read;
     for (size_t k = 0; k < r.used.size(); ++k) {
-        ColumnCache& cc = r.caches[k];
-        cc.select = int(k);
         read << p.staff.names[size_t(r.used[k])];
-        for (int a = 0; a < p.atoms.Size(); ++a) {
-            const cond::Atom& atom = p.atoms.At(a);
-            if (atom.column != r.used[k]) continue;
-            if (atom.late.isEmpty())
-                cc.atoms.push_back(a);
-            else
-                cc.keepsValue = true;
-        }
-        if (cc.keepsValue) {
-            if (r.keptCache >= 0) throw std::invalid_argument("late lists test one column only");
-            r.keptCache = int(k);
-        }
-        if (r.used[k] == p.monthColumn) {
-            r.monthSelect = int(k);
-            if (join) cc.joinable = [&p](const Datum& m) { return Within(p.wageMonths, m); };
-        }
-        if (r.used[k] == p.numberColumn) r.numberSelect = int(k);
-        if (r.used[k] == p.postColumn && p.late) r.postCache = int(k);
+        SetUpColumn(p, join, k, r);
     }
     // The staff number only joins; it is never looked at.
     for (size_t k = 0; k < r.caches.size(); ++k)
@@ -362,53 +375,101 @@ void CountStaffRows(const Plan& p, const StaffRows& r, const std::vector<size_t>
     for (size_t k : staffQueries) counts[k] += sideways.Rows(p.conditions[k]);
 }
 
+// The amounts the wage queries take, each read once, after the month and the staff number.
+struct WageTakes {
+    std::vector<Take> takes;
+    std::vector<int> slot = std::vector<int>(6, -1);  // by take: its place among `takes`
+    QStringList select{QStringLiteral("Smon"), QStringLiteral("sNumber")};
+};
+
+WageTakes TakesOf(const std::vector<Query>& queries, const std::vector<size_t>& wageQueries) {
+    WageTakes w;
+    for (size_t k : wageQueries)
+        if (queries[k].take != Take::Count &&
+            std::find(w.takes.begin(), w.takes.end(), queries[k].take) == w.takes.end())
+            w.takes.push_back(queries[k].take);
+    for (Take t : w.takes) {
+        w.slot[size_t(t)] = int(w.select.size()) - 2;
+        w.select << QString::fromLatin1(TakenColumn(t));
+    }
+    return w;
+}
+
+// Adds a wage row to the counts and sums of the wage queries its staff groups meet.
+class WageRowAdder {
+public:
+    WageRowAdder(const Plan& p, const std::vector<Query>& queries, const std::vector<size_t>& wageQueries,
+                 const StaffRows& r, const WageTakes& w, std::vector<long long>& counts, std::vector<WageSum>& sums)
+        : p_(p),
+          queries_(queries),
+          wageQueries_(wageQueries),
+          r_(r),
+          w_(w),
+          counts_(counts),
+          sums_(sums),
+          cellsOf_(r.groups.Size()),
+          known_(r.groups.Size(), false),
+          taken_(w.takes.size()) {}
+
+    // A new wage row: its amounts are read when it first joins a group.
+    void Start() { read_ = false; }
+
+    void Add(const db::Statement& st, std::uint32_t g) {
+        if (!read_) {
+            for (size_t j = 0; j < w_.takes.size(); ++j) taken_[j].Read(st, int(j) + 2);
+            read_ = true;
+        }
+        for (std::uint32_t k : CellsOf(g)) {
+            const Take t = queries_[k].take;
+            if (t == Take::Count)
+                ++counts_[k];
+            else
+                taken_[size_t(w_.slot[size_t(t)])].AddTo(sums_[k]);
+        }
+    }
+
+private:
+    // The wage queries group g meets, worked out when the group first joins a wage row.
+    const std::vector<std::uint32_t>& CellsOf(std::uint32_t g) {
+        if (!known_[g]) {
+            const Bits t = r_.TruthOf(r_.groups[g]);
+            for (size_t k : wageQueries_)
+                if (p_.conditions[k].Holds(t)) cellsOf_[g].push_back(std::uint32_t(k));
+            known_[g] = true;
+        }
+        return cellsOf_[g];
+    }
+
+    const Plan& p_;
+    const std::vector<Query>& queries_;
+    const std::vector<size_t>& wageQueries_;
+    const StaffRows& r_;
+    const WageTakes& w_;
+    std::vector<long long>& counts_;
+    std::vector<WageSum>& sums_;
+    std::vector<std::vector<std::uint32_t>> cellsOf_;
+    std::vector<bool> known_;
+    std::vector<Taken> taken_;
+    bool read_ = false;
+};
+
 // One pass over the wage rows of the wage months, each joined to its staff rows.
 void JoinWageRows(db::Connection& c, const Plan& p, const std::vector<Query>& queries,
                   const std::vector<size_t>& wageQueries, StaffRows& r, std::vector<long long>& counts,
                   std::vector<WageSum>& sums) {
     r.joined.Build();
-    std::vector<Take> takes;
-    for (size_t k : wageQueries)
-        if (queries[k].take != Take::Count && std::find(takes.begin(), takes.end(), queries[k].take) == takes.end())
-            takes.push_back(queries[k].take);
-    QStringList select{QStringLiteral("Smon"), QStringLiteral("sNumber")};
-    std::vector<int> takeSlot(6, -1);
-    for (Take t : takes) {
-        takeSlot[size_t(t)] = int(select.size()) - 2;
-        select << QString::fromLatin1(TakenColumn(t));
-    }
-    // Per group, the wage queries it meets, worked out when the group first joins a wage row.
-    std::vector<std::vector<std::uint32_t>> cellsOf(r.groups.Size());
-    std::vector<bool> known(r.groups.Size(), false);
+    const WageTakes w = TakesOf(queries, wageQueries);
+    WageRowAdder adder(p, queries, wageQueries, r, w, counts, sums);
     db::Params params;
-    const QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) + QStringLiteral(" from Wage_Info") +
-                        WhereOf(p.wageMonths, "Smon", params);
+    const QString sql = QStringLiteral("select ") + w.select.join(QLatin1Char(',')) +
+                        QStringLiteral(" from Wage_Info") + WhereOf(p.wageMonths, "Smon", params);
     db::Statement st(c, sql);
     for (const db::Value& v : params) st.Add(v);
-    std::vector<Taken> taken(takes.size());
     while (st.Step()) {
         const db::Cell month = st.At(0), number = st.At(1);
         if (month.IsNull() || number.IsNull()) continue;
-        bool read = false;
-        r.joined.ForEach(month, number, [&](std::uint32_t g) {
-            if (!known[g]) {
-                const Bits t = r.TruthOf(r.groups[g]);
-                for (size_t k : wageQueries)
-                    if (p.conditions[k].Holds(t)) cellsOf[g].push_back(std::uint32_t(k));
-                known[g] = true;
-            }
-            if (!read) {
-                for (size_t j = 0; j < takes.size(); ++j) taken[j].Read(st, int(j) + 2);
-                read = true;
-            }
-            for (std::uint32_t k : cellsOf[g]) {
-                const Take t = queries[k].take;
-                if (t == Take::Count)
-                    ++counts[k];
-                else
-                    taken[size_t(takeSlot[size_t(t)])].AddTo(sums[k]);
-            }
-        });
+        adder.Start();
+        r.joined.ForEach(month, number, [&](std::uint32_t g) { adder.Add(st, g); });
     }
 }
 

@@ -574,6 +574,37 @@ QString TSheetBook::ToTsv(const std::vector<QStringList>& rows) {
     return out;
 }
 
+namespace {
+
+// The quoted cell whose opening quote is at i, and the place after its closing quote; false when
+// no closing quote follows before the end of the text, or when what follows it does not end the
+// cell.
+bool QuotedCellAt(const QString& text, int i, QString& cell, int& after) {
+    const int n = int(text.size());
+    QString q;
+    for (int k = i + 1; k < n; ++k) {
+        if (text[k] != QLatin1Char('"')) {
+            q += text[k];
+            continue;
+        }
+        if (k + 1 < n && text[k + 1] == QLatin1Char('"')) {
+            q += QLatin1Char('"');
+            ++k;
+            continue;
+        }
+        const bool endsCell = k + 1 >= n || text[k + 1] == QLatin1Char('\t') || text[k + 1] == QLatin1Char('\r') ||
+                              text[k + 1] == QLatin1Char('\n');
+        if (!endsCell) return false;
+        q.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        cell = q;
+        after = k + 1;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::vector<QStringList> TSheetBook::FromTsv(const QString& text) {
     // Spreadsheet programs write rows ended by CR LF (or LF), cells split by tabs, and quote
     // a cell that holds a tab, a line break or starts with a quote ("" inside is one quote).
@@ -585,32 +616,11 @@ std::vector<QStringList> TSheetBook::FromTsv(const QString& text) {
     bool rowOpen = false;
     while (i < n) {
         const QChar ch = text[i];
-        if (ch == QLatin1Char('"') && cell.isEmpty()) {
-            // A quoted cell, when a closing quote follows before the end of the text.
-            QString q;
-            int k = i + 1;
-            bool closed = false;
-            while (k < n) {
-                if (text[k] == QLatin1Char('"')) {
-                    if (k + 1 < n && text[k + 1] == QLatin1Char('"')) {
-                        q += QLatin1Char('"');
-                        k += 2;
-                        continue;
-                    }
-                    closed = true;
-                    break;
-                }
-                q += text[k++];
-            }
-            const bool endsCell = closed && (k + 1 >= n || text[k + 1] == QLatin1Char('\t') ||
-                                             text[k + 1] == QLatin1Char('\r') || text[k + 1] == QLatin1Char('\n'));
-            if (endsCell) {
-                q.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-                cell = q;
-                i = k + 1;
-                rowOpen = true;
-                continue;
-            }
+        int after = 0;
+        if (ch == QLatin1Char('"') && cell.isEmpty() && QuotedCellAt(text, i, cell, after)) {
+            i = after;
+            rowOpen = true;
+            continue;
         }
         if (ch == QLatin1Char('\t')) {
             cells << cell;

@@ -226,47 +226,62 @@ public:
             ++tally_.alreadyStored;
             return false;
         }
-        bool blankCode = false, badAmount = false;
+        Changes changes;
         values_.resize(t_.cols.size());
-        for (size_t i = 0; i < t_.cols.size(); ++i) {
-            const int at = idx_[i];
-            const Kind kind = t_.cols[i].kind;
-            db::Cell& p = values_[i];
-            switch (kind) {
-            case Kind::Month: p = Whole(m.Number()); break;
-            case Kind::Name:
-                StripBytes(row.Text(at), name_);
-                p = Text(name_);
-                break;
-            case Kind::Number: p = Text(number); break;
-            case Kind::Text: p = TextOrEmpty(row.Text(at)); break;
-            case Kind::Code:
-            case Kind::Amount: {
-                const Number v = ReadNumber(row.At(at), kind == Kind::Code);
-                if (v.is == Number::Is::Bad)
-                    throw HistoryError(BadValueText(QStringLiteral("人员"), read, number,
-                                                    OldSpelling(t_.cols[i].name.constData()), row.Text(at)));
-                // A code stored as blank text is taken as none: the row is no longer what passed its audit.
-                blankCode = blankCode || (v.is == Number::Is::Blank && kind == Kind::Code);
-                p = CellOf(v);
-                break;
-            }
-            case Kind::Wage: {
-                // An amount that is no number the program can hold is kept empty and flags the
-                // row (wFlag "0"). A total outside the wage limits keeps its old flag: the
-                // person may have accepted it in the old program.
-                Number v = ReadNumber(row.At(at), false);
-                const double held = v.is == Number::Is::Integer ? double(v.integer) : v.real;
-                if (v.is == Number::Is::Bad || !(std::fabs(held) < kHeldAmountLimit)) badAmount = true;
-                if (v.is == Number::Is::Bad) v.is = Number::Is::Null;
-                // Stored as every sum reads it: to the ten-thousandth (Money.h).
-                if (v.is == Number::Is::Real)
-                    if (const std::optional<Money> m = Money::FromDouble(v.real)) v.real = m->ToDouble();
-                p = CellOf(v);
-                break;
-            }
-            }
+        for (size_t i = 0; i < t_.cols.size(); ++i) values_[i] = ValueOf(row, i, m, read, number, changes);
+        Write(number, m, changes);
+        return true;
+    }
+
+private:
+    // What the import had to change in a row.
+    struct Changes {
+        bool blankCode = false, badAmount = false;
+    };
+
+    // The value of target column i.
+    db::Cell ValueOf(const HistoryRow& row, size_t i, Month m, Month read, std::string_view number, Changes& changes) {
+        const int at = idx_[i];
+        switch (t_.cols[i].kind) {
+        case Kind::Month: return Whole(m.Number());
+        case Kind::Name: StripBytes(row.Text(at), name_); return Text(name_);
+        case Kind::Number: return Text(number);
+        case Kind::Text: return TextOrEmpty(row.Text(at));
+        case Kind::Code:
+        case Kind::Amount: return CodeOrAmount(row, i, read, number, changes);
+        case Kind::Wage: return WageAmount(row.At(at), changes);
         }
+        return {};
+    }
+
+    db::Cell CodeOrAmount(const HistoryRow& row, size_t i, Month read, std::string_view number, Changes& changes) {
+        const int at = idx_[i];
+        const bool code = t_.cols[i].kind == Kind::Code;
+        const Number v = ReadNumber(row.At(at), code);
+        if (v.is == Number::Is::Bad)
+            throw HistoryError(BadValueText(QStringLiteral("人员"), read, number,
+                                            OldSpelling(t_.cols[i].name.constData()), row.Text(at)));
+        // A code stored as blank text is taken as none: the row is no longer what passed its audit.
+        changes.blankCode = changes.blankCode || (v.is == Number::Is::Blank && code);
+        return CellOf(v);
+    }
+
+    // An amount that is no number the program can hold is kept empty and flags the row (wFlag
+    // "0"). A total outside the wage limits keeps its old flag: the person may have accepted it
+    // in the old program.
+    static db::Cell WageAmount(const db::Cell& stored, Changes& changes) {
+        Number v = ReadNumber(stored, false);
+        const double held = v.is == Number::Is::Integer ? double(v.integer) : v.real;
+        if (v.is == Number::Is::Bad || !(std::fabs(held) < kHeldAmountLimit)) changes.badAmount = true;
+        if (v.is == Number::Is::Bad) v.is = Number::Is::Null;
+        // Stored as every sum reads it: to the ten-thousandth (Money.h).
+        if (v.is == Number::Is::Real)
+            if (const std::optional<Money> m = Money::FromDouble(v.real)) v.real = m->ToDouble();
+        return CellOf(v);
+    }
+
+    // Writes the row built, marking it, and a row of the same person written before, as failing.
+    void Write(std::string_view number, Month m, const Changes& changes) {
         auto [first, isFirst] = persons_.Write(number);
         if (!isFirst && first > 0) {
             mark_(first);
@@ -276,17 +291,15 @@ public:
                 tally_.doubledPersons << MonthLabel(m) + QStringLiteral("的") + Quoted(number);
         }
         tally_.doubled += isFirst ? 0 : 1;
-        tally_.blankCodes += blankCode ? 1 : 0;
-        tally_.badAmounts += badAmount ? 1 : 0;
-        if (badAmount) values_[size_t(t_.wFlag)] = Text("0");
-        if (blankCode || !isFirst) values_[size_t(t_.failed)] = Text("0");
+        tally_.blankCodes += changes.blankCode ? 1 : 0;
+        tally_.badAmounts += changes.badAmount ? 1 : 0;
+        if (changes.badAmount) values_[size_t(t_.wFlag)] = Text("0");
+        if (changes.blankCode || !isFirst) values_[size_t(t_.failed)] = Text("0");
         for (const db::Cell& v : values_) ins_.Add(v);
         ins_.Run();
         if (isFirst) first = c_.LastInsertId();
-        return true;
     }
 
-private:
     static db::Cell Whole(long long v) {
         db::Cell c;
         c.kind = db::Cell::Kind::Integer;
