@@ -7,8 +7,6 @@
 namespace qm {
 
 namespace {
-db::Value Bound(const std::optional<QString>& t) { return t ? db::Value(*t) : db::Value(); }
-
 std::optional<QString> TextAt(sqlite3_stmt* st, int i) {
     if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
     return db::ColumnValue(st, i).AsString();
@@ -80,9 +78,13 @@ std::optional<db::RowsFingerprint> WageTable::InsertedFingerprint() {
     return insert_ ? insert_->TakeFingerprint() : std::nullopt;
 }
 
-int WageTable::Update(long long id, const WageRecord& r) {
-    return c_.Exec(UpdateSql(),
-                   {r.sN1, r.sN2, r.sN3, r.sN4, r.sTotal, Bound(r.wFlag), Bound(r.sFlag), r.sNumber, r.sName, id});
+int WageTable::Update(long long id, const WageSaveRow& r) {
+    db::Statement st(c_, UpdateSql());
+    for (const std::optional<double>& v : r.sN) st.Add(v);
+    st.Add(std::optional<double>(r.sTotal));
+    st.AddStatic(r.wFlag ? "1" : "0").AddStatic(r.sFlag ? "1" : "0");
+    st.Add(*r.sNumber).Add(*r.sName).Add(db::Value(id));
+    return st.Run();
 }
 
 int WageTable::MarkUnlisted(long long id) {
@@ -107,17 +109,28 @@ int WageTable::DeleteRow(long long id) { return c_.Exec(QStringLiteral("delete f
 int WageTable::DeleteAll() { return c_.Exec(QStringLiteral("delete from Wage_Info")); }
 
 std::vector<WageRecord> WageTable::ReadWith(const QString& where, Month m, db::RowsFingerprint* fingerprint) {
-    sqlite3_stmt* st =
-        db::Raw::Prepare(c_, QStringLiteral("select %1 from Wage_Info where Smon=?").arg(QLatin1String(kReadColumns)) +
-                                 where + QStringLiteral(" order by id"));
-    db::Raw::Bind(c_, st, {m});
+    return ReadRows(QStringLiteral("Smon=?") + where, {m}, fingerprint);
+}
+
+std::optional<WageRecord> WageTable::Read(long long id) {
+    std::vector<WageRecord> rows = ReadRows(QStringLiteral("id=?"), {id});
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
+std::vector<WageRecord> WageTable::ReadRows(const QString& where, const std::vector<db::Value>& values,
+                                            db::RowsFingerprint* fingerprint) {
+    sqlite3_stmt* st = db::Raw::Prepare(
+        c_, QStringLiteral("select %1 from Wage_Info where %2 order by id").arg(QLatin1String(kReadColumns), where));
+    db::Raw::Bind(c_, st, values);
     std::vector<WageRecord> rows;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (fingerprint) db::AddFingerprintRow(*fingerprint, st, kReadCount);
         WageRecord r;
         r.id = sqlite3_column_int64(st, 0);
-        r.sMon = m;
+        // A month no month can be (another program's row) is none of the months a list shows.
+        r.sMon = Month::Of(sqlite3_column_int(st, 1)).value_or(Month::Start());
         r.sNumber = db::ColumnValue(st, 2).AsString();
         r.sName = db::ColumnValue(st, 3).AsString();
         int i = 4;
@@ -135,18 +148,10 @@ std::vector<WageRecord> WageTable::ReadMonth(Month m, db::RowsFingerprint* finge
     return ReadWith(QString(), m, fingerprint);
 }
 
-std::vector<WageTable::Person> WageTable::ReadPeople(Month m) {
+void WageTable::StepPeople(Month m, const std::function<void(long long, std::string_view, std::string_view)>& each) {
     db::Statement st(c_, QStringLiteral("select id, sNumber, sName from Wage_Info where Smon=? order by id"));
     st.Add(db::Value(m));
-    std::vector<Person> people;
-    while (st.Step()) {
-        const auto text = [&](int col) {
-            const std::string_view t = st.Text(col);
-            return QString::fromUtf8(t.data(), qsizetype(t.size()));
-        };
-        people.push_back({st.Integer(0), text(1), text(2)});
-    }
-    return people;
+    while (st.Step()) each(st.Integer(0), st.Text(1), st.Text(2));
 }
 
 std::vector<WageRecord> WageTable::ReadFailed(Month m) {

@@ -11,8 +11,10 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace qm {
@@ -60,8 +62,9 @@ public:
     // InsertedFingerprint answers it, or none when it is not known without reading them back.
     void FingerprintInserts();
     std::optional<db::RowsFingerprint> InsertedFingerprint();
-    // Rewrites the corrected fields of row `id`; answers the rows changed.
-    int Update(long long id, const WageRecord& r);
+    // Rewrites the corrected fields of row `id` (the amounts, the total, the flags, the number and
+    // the name, as an insert binds them); answers the rows changed.
+    int Update(long long id, const WageSaveRow& r);
     // Marks row `id` as not matching the month's staff list (sFlag '0'), as a person twice in a month is.
     int MarkUnlisted(long long id);
     // Accepts the out-of-range total of row `id`: a wFlag '0' becomes '1'.
@@ -74,11 +77,12 @@ public:
     // (every column of them), as FingerprintMonth takes it.
     std::vector<WageRecord> ReadMonth(Month m, db::RowsFingerprint* fingerprint = nullptr);
     // The id, number and name of every row of the month, in id order.
-    struct Person {
-        long long id;
-        QString number, name;
-    };
-    std::vector<Person> ReadPeople(Month m);
+    // Row `id`, whatever its month; nothing when there is none.
+    std::optional<WageRecord> Read(long long id);
+    // The id, number and name of every row of the month, in id order; the texts are valid
+    // only during the call.
+    void StepPeople(Month m,
+                    const std::function<void(long long id, std::string_view number, std::string_view name)>& each);
     // The rows of the month that failed a check (sFlag or wFlag '0'), in id order.
     std::vector<WageRecord> ReadFailed(Month m);
     // Whether the month has such rows.
@@ -94,6 +98,8 @@ private:
     // Notes the rows a statement confined to month m wrote (Connection::NoteMonthWrites); answers them.
     int Noted(Month m, int rows);
     std::vector<WageRecord> ReadWith(const QString& where, Month m, db::RowsFingerprint* fingerprint = nullptr);
+    std::vector<WageRecord> ReadRows(const QString& where, const std::vector<db::Value>& values,
+                                     db::RowsFingerprint* fingerprint = nullptr);
     db::Statement& Inserts();
 
     db::Connection& c_;

@@ -6,6 +6,7 @@
 // the work on its default answer, so Enter and Esc never give anything away.
 
 #include "core/db/MonthFingerprint.h"
+#include "core/edit/SheetSave.h"
 
 #include <QMetaObject>
 #include <QString>
@@ -33,15 +34,6 @@ inline const QString kSaveBeforeListQuestion = QStringLiteral(
     "“是”：先保存上表，再显示错误；\n"
     "“否”：放弃上表未保存的修改，显示库中已存的错误；\n"
     "“取消”：不显示错误，回到上表。");
-
-// What a save of an entry sheet came to, one way for every sheet that replaces a stored month.
-// NoData: the first row holds no name. BadNumbers: a cell that takes a number holds none. Cancelled:
-// the person kept rows below an empty name rather than leave them out. Refused: the month is no
-// longer what the sheet was loaded from, or a number stands on two rows. Failed: the database
-// refused a row. Each of these told the person why, and stored nothing. SavedWithErrors: stored,
-// rows that fail a check among them (flagged); Saved: stored, every row passed.
-enum class SheetSave { NoData, BadNumbers, Cancelled, Refused, Failed, SavedWithErrors, Saved };
-inline bool Stored(SheetSave r) { return r == SheetSave::SavedWithErrors || r == SheetSave::Saved; }
 
 // Rows filled below the first empty name (at `stopRow`, shown as `shownRow`) would be left out of
 // a save of `saving` rows into `what`, which holds `stored` rows now (0: a save that replaces

@@ -1,5 +1,7 @@
 #include "core/staff/PerputLogic.h"
 
+#include "core/db/WriteBack.h"
+
 #include "core/staff/StaffValues.h"
 
 #include "core/base/AppContext.h"
@@ -295,22 +297,30 @@ SaveResult PerputLogic::Write(const PersonInput& in, std::optional<long long> id
 // what another window or program corrected meanwhile. The save is refused rather than merged
 // field by field: two persons' changes merged could make a row that neither checked, stored
 // with sIsok '1' all the same.
-SaveResult PerputLogic::Update(StaffTable& table, const StaffRecord& rec, long long id) {
+SaveResult PerputLogic::Update(StaffTable& table, StaffRecord rec, long long id) {
     SaveResult r;
-    db::Transaction t(db_);
-    const std::optional<StaffRecord> now = table.Read(id);
-    if (!now || now->sMon != month_) {
-        r.kind = SaveResult::Gone;
-        r.message = perput::GoneText(loaded_->sName, loaded_->sNumber);
-        loaded_.reset();
-    } else if (*now != *loaded_) {
-        r.kind = SaveResult::Changed;
-        r.message = perput::ChangedText(loaded_->sName, loaded_->sNumber);
-    } else {
-        if (table.Update(id, rec) != 1) throw db::Error(QStringLiteral("no such row"));
-        t.Commit();
+    rec.id = id;
+    const std::vector<db::RowBack<StaffRecord>> back{{0, id, rec, rec.sNumber, rec.sName}};
+    const std::unordered_map<long long, StaffRecord> read{{id, *loaded_}};
+    const auto same = [](const db::RowBack<StaffRecord>& b, const StaffRecord& was) { return b.rec == was; };
+    int at = 0;
+    try {
+        db::WriteBack(db_, table, month_, back, read, same, at);
         loaded_.reset();
         return r;
+    } catch (const db::RowNotLoaded& e) {
+        if (e.kind() == db::RowNotLoaded::Kind::Changed) {
+            r.kind = SaveResult::Changed;
+            r.message = perput::ChangedText(loaded_->sName, loaded_->sNumber);
+        } else {
+            r.kind = SaveResult::Gone;
+            r.message = perput::GoneText(loaded_->sName, loaded_->sNumber);
+            loaded_.reset();
+        }
+    } catch (const db::NumberHeld& e) {
+        r.kind = SaveResult::Invalid;
+        r.invalid = {F::Number};
+        r.message = staffvalue::NumberTwiceText(e.Name(), e.Number(), e.Holder(), month_);
     }
     r.dlgKind = kRefusedSaveKind;
     return r;

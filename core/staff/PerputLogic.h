@@ -180,7 +180,7 @@ private:
     std::optional<int> CodeOf(PerputField f, const QString& text) const;
     bool InItems(PerputField f, const QString& text) const;
     SaveResult Write(const PersonInput& in, std::optional<long long> id);
-    SaveResult Update(StaffTable& table, const StaffRecord& rec, long long id);
+    SaveResult Update(StaffTable& table, StaffRecord rec, long long id);
 
     db::Connection& db_;
     const CodeLists& codes_;

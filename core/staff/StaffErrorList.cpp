@@ -44,42 +44,36 @@ void StaffErrorList::Check(StaffPass pass) {
     book_.EndUpdate();
 }
 
-StaffErrorList::SaveResult StaffErrorList::Save() {
+SheetSave StaffErrorList::Save() {
     const QString what = staffvalue::ListName(month_);
     WrongSaveReport rep;
-    StaffSaveRun run;
-    try {
-        // Names are saved without blanks here too: the wage audit compares them. The rows go back
-        // one by one, so the save replaces no list.
-        run = SaveStaffSheet(ctx_, book_, codes_,
-                             {StaffForm::ErrorList, what, std::nullopt, /*cleanNames=*/true, {}, false},
-                             [&](const StaffListWriter::Rows& rows) {
-                                 // Every column of the row, whatever the unit's class: the list shows them all.
-                                 rep = StaffListWriter(ctx_.db, month_, StaffColumns::All).Update(rows, read_);
-                             });
-    } catch (const db::RowNotLoaded& e) {
-        ctx_.pb.SetPosition(0);
-        book_.GoTo(e.Row(), 1);
-        // Yes gives the typed corrections up: No is the default.
-        return ctx_.ui.AskYesNoDefaultNo(e.Question(what), kRefusedSaveKind) ? SaveResult::Reload : SaveResult::Refused;
-    }
+    // Names are saved without blanks here too: the wage audit compares them. The rows go back
+    // one by one, so the save replaces no list.
+    StaffSaveWay way{StaffForm::ErrorList, what, std::nullopt, /*cleanNames=*/true, {}, false};
+    way.reload = [this] {
+        Load();
+        Check(StaffPass::LoadRecheck);
+    };
+    const StaffSaveRun run = SaveStaffSheet(ctx_, book_, codes_, way, [&](const StaffListWriter::Rows& rows) {
+        // Every column of the row, whatever the unit's class: the list shows them all.
+        rep = StaffListWriter(ctx_.db, month_, StaffColumns::All).Update(rows, read_);
+    });
     if (!Stored(run.result)) {
         ctx_.pb.SetPosition(0);
-        if (run.result == SheetSave::NoData) return SaveResult::Empty;
-        return run.result == SheetSave::Failed ? SaveResult::Failed : SaveResult::Refused;
+        return run.result;
     }
     ctx_.pb.SetPosition(100);
     ctx_.pb.SetPosition(0);
     if (ctx_.main) ctx_.main->RefreshInitialDataMenus();
     const QString note = rep.Note([this](int r, int c) { return book_.GetCellText(r, c); });
-    if (note.isEmpty()) return SaveResult::Stored;
+    if (note.isEmpty()) return run.result;
     // The skipped rows keep what the person typed: no reload over them.
     for (const BadCell& b : rep.badNumbers) {
         book_.SetSelection(b.row, b.col, b.row, b.col);
         book_.SetPattern(TSheetBook::kMarkPattern, 200, 255);
     }
     ctx_.ui.MessageDlg(note, DlgKind::Warning, DlgButtons::Ok);
-    return SaveResult::Skipped;
+    return SheetSave::SavedInPart;
 }
 
 }  // namespace qm

@@ -24,23 +24,19 @@ public:
     // for the save. Answers the count.
     int Load(int mode = 0);
 
+    // The rows the list shows since its last load.
+    int Count() const { return int(read_.size()); }
+
     // The checks of every row down to the first empty name, in the list's font.
     void Check(StaffPass pass);
 
-    enum class SaveResult {
-        Empty,    // no first row: told, nothing stored
-        Stored,   // the rows the list changed are stored: the list is to be shown again
-        Skipped,  // stored, but rows were skipped: told, and they stay as typed
-        Refused,  // nothing stored: told, the sheet keeps its edits
-        Reload,   // nothing stored, and the person gave the edits up: the list is to be shown again
-        Failed    // the database refused a row: told, nothing stored
-    };
-    // Checks every row as every staff sheet does (SaveStaffSheet), then writes back in one
-    // transaction the rows the list changed. A row
-    // whose stored row was changed or deleted since the load refuses the whole save, naming the
-    // person, and the person may give the edits up to see the stored rows again (No, the
-    // default, keeps them).
-    SaveResult Save();
+    // Checks every row as every staff sheet does (SaveStaffSheet), then writes back the rows the
+    // list changed (StaffListWriter::Update, db::WriteBack). NoData: no first row. SavedInPart:
+    // rows were skipped, told, and stay as typed. GivenUp: a row written back changed since the
+    // load, and the person gave the edits up: the stored rows are shown and checked again. Any
+    // other refusal or failure was told, and the sheet keeps its edits; after a save the list is
+    // to be shown again.
+    SheetSave Save();
 
     // Whether the list holds corrections typed or pasted since it was last loaded.
     bool Dirty() const { return edits_.Dirty(); }

@@ -7,6 +7,7 @@
 #include "core/base/UiService.h"
 #include "core/db/MonthReplace.h"
 #include "core/db/NumberTwice.h"
+#include "core/db/WriteBack.h"
 #include "core/sheet/SheetBook.h"
 #include "core/staff/StaffValues.h"
 
@@ -18,15 +19,19 @@
 
 namespace qm {
 
-SaveFailure::SaveFailure(int row, QString name, QString reason)
-    : std::runtime_error(reason.toStdString()), row_(row), name_(std::move(name)), reason_(std::move(reason)) {}
+namespace {
 
-QString SaveFailure::Message() const {
-    if (row_ <= 0) return QStringLiteral("保存失败：%1\n已保存的数据没有改变。").arg(reason_);
+QString FailureMessage(int row, const QString& name, const QString& reason) {
+    if (row <= 0) return QStringLiteral("保存失败：%1\n已保存的数据没有改变。").arg(reason);
     return QStringLiteral("保存失败：第%1行（%2）：%3\n已保存的数据没有改变。")
-        .arg(StaffShownRow(row_))
-        .arg(QuotedText(name_), reason_);
+        .arg(StaffShownRow(row))
+        .arg(QuotedText(name), reason);
 }
+
+}  // namespace
+
+SaveFailure::SaveFailure(int row, QString name, QString reason)
+    : SaveFailed(row, FailureMessage(row, name, reason)), name_(std::move(name)), reason_(std::move(reason)) {}
 
 QString WrongSaveReport::Note(const CellReader& cell) const {
     QStringList lines;
@@ -39,24 +44,6 @@ QString WrongSaveReport::Note(const CellReader& cell) const {
     for (int r : notFound)
         lines << QStringLiteral("第%1行（%2）不是本表读入的行，未保存。").arg(StaffShownRow(r)).arg(who(r));
     return FirstLines(lines);
-}
-
-StoreOutcome StoreOrTell(UiService& ui, TSheetBook& book, const QString& what, const std::function<void()>& store) {
-    try {
-        store();
-        return StoreOutcome::Stored;
-    } catch (const db::MonthNotLoaded& e) {
-        ui.RefuseSave(e.Message(what));
-        return StoreOutcome::Refused;
-    } catch (const staffvalue::NumberTaken& e) {
-        book.GoTo(e.Row(), SheetColOf(StaffPlain::Number));
-        ui.RefuseSave(e.Text());
-        return StoreOutcome::Refused;
-    } catch (const SaveFailure& f) {
-        if (f.row() > 0) book.GoTo(f.row(), 1);
-        ui.MessageDlg(f.Message(), DlgKind::Error, DlgButtons::Ok);
-        return StoreOutcome::Failed;
-    }
 }
 
 namespace {
@@ -149,13 +136,12 @@ void StaffListWriter::Replace(const Rows& rows, db::MonthLoad& loaded, Progress*
     if (pb) pb->SetPosition(0);
 }
 
-// The rows to write, in sheet order: each sheet row with an id the list read is what that stored
-// row is to hold, a later row of one id over an earlier; a row that leaves its stored row as it
-// was read is nothing to write.
-std::vector<StaffListWriter::RowWrite> StaffListWriter::ChangedRows(const Rows& rows, const ReadStaffRows& read,
-                                                                    WrongSaveReport& rep) const {
+// The rows an error list writes back: each sheet row with an id the list read, as its stored row
+// is to hold it; the rest are reported.
+std::vector<db::RowBack<StaffRecord>> StaffListWriter::RowsBack(const Rows& rows, const ReadStaffRows& read,
+                                                                WrongSaveReport& rep) const {
     const CellReader& cell = rows.cell;
-    std::unordered_map<long long, std::optional<RowWrite>> last;
+    std::vector<db::RowBack<StaffRecord>> back;
     StaffRecord rec;
     for (int row = rows.firstRow; row <= rows.lastRow; ++row) {
         bool idOk = false;
@@ -178,75 +164,24 @@ std::vector<StaffListWriter::RowWrite> StaffListWriter::ChangedRows(const Rows& 
         rec.id = id;
         rec.sMon = month_;
         rec.sGw = was->second.sGw;
-        if (rec == was->second)
-            last[id].reset();
-        else
-            last[id] = RowWrite{row, id, rec};
+        back.push_back({row, id, rec, rec.sNumber, rec.sName});
     }
-    std::vector<RowWrite> writes;
-    for (auto& [id, w] : last)
-        if (w) writes.push_back(std::move(*w));
-    std::sort(writes.begin(), writes.end(), [](const RowWrite& a, const RowWrite& b) { return a.row < b.row; });
-    return writes;
-}
-
-// Refuses the write of a row whose stored row is no longer the one the list read: writing over
-// it would undo what another window or program stored meanwhile.
-void StaffListWriter::RefuseRowsNotAsRead(StaffTable& table, const std::vector<RowWrite>& writes,
-                                          const ReadStaffRows& read) const {
-    using Kind = db::RowNotLoaded::Kind;
-    for (const RowWrite& w : writes) {
-        const StaffRecord& was = read.at(w.id);
-        const std::optional<StaffRecord> now = table.Read(w.id);
-        if (now && *now == was) continue;
-        const QString number = RtlTrim(was.sNumber);
-        // Gone, while the person stands on another row: the month was stored anew.
-        const Kind kind = now && now->sMon == month_                                ? Kind::Changed
-                          : !number.isEmpty() && table.NumberHolder(month_, number) ? Kind::StoredAgain
-                                                                                    : Kind::Removed;
-        throw db::RowNotLoaded(kind, db::PersonWords(was.sName, was.sNumber), w.row);
-    }
-}
-
-// Refuses, before anything is written, a row that would carry a number another row of the month
-// carries once the rows are written: the stored rows keep their numbers except those written,
-// which take the sheet's.
-void StaffListWriter::RefuseNumberOfAnotherRow(StaffTable& table, const std::vector<RowWrite>& writes) const {
-    QSet<long long> written;
-    for (const RowWrite& w : writes) written.insert(w.id);
-    QHash<QString, QString> holders;  // number -> the name that carries it
-    table.StepPeople(month_, [&](long long id, std::string_view number, std::string_view name) {
-        const QString n = RtlTrim(QString::fromUtf8(number.data(), qsizetype(number.size())));
-        if (!written.contains(id) && !n.isEmpty() && !holders.contains(n))
-            holders.insert(n, QString::fromUtf8(name.data(), qsizetype(name.size())));
-    });
-    for (const RowWrite& w : writes) {
-        if (w.rec.sNumber.isEmpty()) continue;
-        if (const auto h = holders.constFind(w.rec.sNumber); h != holders.cend())
-            throw staffvalue::NumberTaken(w.row,
-                                          staffvalue::NumberTwiceText(w.rec.sName, w.rec.sNumber, h.value(), month_));
-        holders.insert(w.rec.sNumber, w.rec.sName);
-    }
+    return back;
 }
 
 WrongSaveReport StaffListWriter::Update(const Rows& rows, const ReadStaffRows& read) {
     WrongSaveReport rep;
-    const std::vector<RowWrite> writes = ChangedRows(rows, read, rep);
-    const RowWrite* at = nullptr;
+    const std::vector<db::RowBack<StaffRecord>> back = RowsBack(rows, read, rep);
+    int at = 0;
     try {
-        db::Transaction t(c_);
         StaffTable table(c_, columns_);
-        // Read inside the transaction: no other commit comes between these checks and the writes.
-        RefuseRowsNotAsRead(table, writes, read);
-        RefuseNumberOfAnotherRow(table, writes);
-        for (const RowWrite& w : writes) {
-            at = &w;
-            rep.updated += table.Update(w.id, w.rec);
-        }
-        at = nullptr;
-        t.Commit();
+        const auto same = [](const db::RowBack<StaffRecord>& b, const StaffRecord& was) { return b.rec == was; };
+        rep.updated = db::WriteBack(c_, table, month_, back, read, same, at);
+    } catch (const db::NumberHeld& e) {
+        throw staffvalue::NumberTaken(e.Row(), staffvalue::NumberTwiceText(e.Name(), e.Number(), e.Holder(), month_));
     } catch (const db::Error& e) {
-        throw SaveFailure(at ? at->row : 0, at ? at->rec.sName : QString(), e.Text());
+        const auto w = std::find_if(back.begin(), back.end(), [&](const auto& b) { return b.row == at; });
+        throw SaveFailure(at, w != back.end() ? w->name : QString(), e.Text());
     }
     return rep;
 }

@@ -11,6 +11,8 @@
 #include "core/base/UnitClass.h"
 #include "core/db/MonthFingerprint.h"
 #include "core/db/StaffTable.h"
+#include "core/db/WriteBack.h"
+#include "core/edit/SheetSave.h"
 #include "core/staff/MonputStore.h"
 
 #include <QString>
@@ -28,18 +30,14 @@ class TSheetBook;
 class UiService;
 
 // A save that failed and was rolled back: the sheet row being written (0: none, such as the
-// commit) and the reason.
-class SaveFailure : public std::runtime_error {
+// commit) and the reason; told naming the row.
+class SaveFailure : public SaveFailed {
 public:
     SaveFailure(int row, QString name, QString reason);
-    int row() const { return row_; }
     const QString& name() const { return name_; }
     const QString& reason() const { return reason_; }
-    // What the person is told, naming the row.
-    QString Message() const;
 
 private:
-    int row_;
     QString name_;
     QString reason_;
 };
@@ -56,13 +54,6 @@ struct WrongSaveReport {
 
 // The stored rows an error list read, by id: what its write-back compares the sheet with.
 using ReadStaffRows = std::unordered_map<long long, StaffRecord>;
-
-// Runs a sheet's `store` through the writer and, when it stored nothing, tells the person why and
-// makes the row concerned the sheet's current cell: the month changed since the sheet was loaded
-// (`what` names the list: "期初名单", "3月名册"), a number stands on two rows, or the database
-// refused a row.
-enum class StoreOutcome { Stored, Refused, Failed };
-StoreOutcome StoreOrTell(UiService& ui, TSheetBook& book, const QString& what, const std::function<void()>& store);
 
 class StaffListWriter {
 public:
@@ -84,30 +75,22 @@ public:
     // `loaded` was loaded from. After a save `loaded` is the month just stored.
     void Replace(const Rows& rows, db::MonthLoad& loaded, Progress* pb = nullptr);
 
-    // Writes back the rows an error list changed, each to the stored row whose id its column
-    // kStaffIdCol holds, among the rows the list read (`read`): a row that would store what its
-    // stored row holds is not written, and of two sheet rows with one id the later counts. Rows
-    // without such an id or with work years that are not numbers are skipped and reported.
-    // Refused before anything is written: with db::RowNotLoaded when the stored row behind a row
-    // to be written is no longer the row read (another window or program wrote it meanwhile);
-    // with staffvalue::NumberTaken when a row would carry a number another row of the month
-    // carries once the rows are written.
+    // Writes back (db::WriteBack) the rows an error list changed, each to the stored row whose id
+    // its column kStaffIdCol holds, among the rows the list read (`read`). Rows without such an
+    // id or with work years that are not numbers are skipped and reported. Refused before
+    // anything is written: with db::RowNotLoaded when the stored row behind a row to be written
+    // is no longer the row read (another window or program wrote it meanwhile); with
+    // staffvalue::NumberTaken when a row would carry a number another row of the month carries
+    // once the rows are written.
     WrongSaveReport Update(const Rows& rows, const ReadStaffRows& read);
 
 private:
-    // A row the error list changed: what its stored row `id` is to hold.
-    struct RowWrite {
-        int row;
-        long long id;
-        StaffRecord rec;
-    };
-    std::vector<RowWrite> ChangedRows(const Rows& rows, const ReadStaffRows& read, WrongSaveReport& rep) const;
-    void RefuseRowsNotAsRead(StaffTable& table, const std::vector<RowWrite>& writes, const ReadStaffRows& read) const;
+    std::vector<db::RowBack<StaffRecord>> RowsBack(const Rows& rows, const ReadStaffRows& read,
+                                                   WrongSaveReport& rep) const;
     // The stored row of sheet row `row`, into `rec`; the reason when a cell is not what its
     // column stores.
     std::optional<QString> Convert(const Rows& rows, int row, StaffRecord& rec) const;
     void RefuseNumberOnTwoRows(const Rows& rows) const;
-    void RefuseNumberOfAnotherRow(StaffTable& table, const std::vector<RowWrite>& writes) const;
 
     db::Connection& c_;
     Month month_;

@@ -92,10 +92,15 @@ StaffSaveRun SaveStaffSheet(AppContext& ctx, TSheetBook& book, const CodeLists& 
         }
     }
 
-    switch (StoreOrTell(ctx.ui, book, way.listName, [&] { write({kStaffFirstRow, rows.last, cell, rows.flags}); })) {
-    case StoreOutcome::Refused: run.result = SheetSave::Refused; return run;
-    case StoreOutcome::Failed: run.result = SheetSave::Failed; return run;
-    case StoreOutcome::Stored: break;
+    const SheetSave stored = StoreOrTell(
+        ctx.ui, book, way.listName,
+        [&] {
+            write({kStaffFirstRow, rows.last, cell, rows.flags});
+        },
+        way.reload);
+    if (!Stored(stored)) {
+        run.result = stored;
+        return run;
     }
     book.SetSelection(current);
     run.allValid = rules.AllRowsValid();

@@ -35,6 +35,9 @@ struct StaffSaveWay {
     // Shown when every row passed (empty: nothing); "出现错误，请核实！" when a row failed.
     QString savedText;
     bool savedAsConfirmation = false;  // a confirmation with Yes alone, else information
+    // Shows the stored rows again when the person gives the edits up over rows written back that
+    // changed since they were read (the error list); none for a sheet that replaces its month.
+    std::function<void()> reload = {};
 };
 
 // What one save came to.

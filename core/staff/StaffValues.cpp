@@ -12,6 +12,8 @@ namespace {
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 }  // namespace
 
+NumberTaken::NumberTaken(int row, const QString& text) : RowRefusal(row, SheetColOf(StaffPlain::Number), text) {}
+
 bool HasControlChars(const QString& text) { return HasUnsafeChars(text); }
 
 int GbkLength(const QString& text) {

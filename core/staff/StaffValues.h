@@ -5,6 +5,7 @@
 
 #include "core/base/Month.h"
 #include "core/db/Db.h"
+#include "core/edit/SheetSave.h"
 
 #include <QString>
 
@@ -45,22 +46,11 @@ QString ListName(Month month);
 // numbers, so the person is named, not the row.
 QString NumberTwiceText(const QString& name, const QString& number, const QString& holder, Month month);
 
-// A staff save that stopped before anything was written, with the text for the person and
-// the sheet row it concerns (0: none, or a form without a sheet).
-class RowError : public std::runtime_error {
+// A save refused because a person would carry a number another row of the list carries: the
+// person is sent to the row's number.
+class NumberTaken : public RowRefusal {
 public:
-    RowError(int row, const QString& text) : std::runtime_error(text.toStdString()), row_(row) {}
-    int Row() const { return row_; }
-    QString Text() const { return QString::fromUtf8(what()); }
-
-private:
-    int row_;
-};
-
-// A save refused because a person would carry a number another row of the list carries.
-class NumberTaken : public RowError {
-public:
-    using RowError::RowError;
+    NumberTaken(int row, const QString& text);
 };
 
 // A name may hold no control characters (they would be stored and uploaded raw).

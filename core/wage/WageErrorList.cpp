@@ -6,6 +6,7 @@
 #include "core/base/TextCheck.h"
 #include "core/base/UiService.h"
 #include "core/db/Db.h"
+#include "core/db/WriteBack.h"
 #include "core/sheet/SheetBook.h"
 #include "core/wage/WageAudit.h"
 #include "core/wage/WageErrorExport.h"
@@ -28,47 +29,20 @@ bool BlankRow(const TSheetBook& book, int r) {
     return RtlTrim(book.GetCellText(r, wagecol::Id)).isEmpty();
 }
 
-// The rows the re-check writes, in sheet order: each with the id it updates.
-struct Pending {
-    int row;
-    long long id;
-    WageRecord values;
-};
-
-// The first written row that would carry a number another row of the month carries once the
-// rows are written: stored rows keep their numbers except those the list rewrites. Answers the
-// pending row and the name of the other row; nothing when every number stands once.
-std::optional<std::pair<const Pending*, QString>> NumberTwice(WageTable& table, Month month,
-                                                              const std::vector<Pending>& pending) {
-    QHash<long long, const Pending*> written;  // of two list rows with one id, the later is written
-    for (const Pending& p : pending) written.insert(p.id, &p);
-    QHash<QString, QString> holders;  // number -> the name that carries it
-    for (const WageTable::Person& s : table.ReadPeople(month)) {
-        const QString number = RtlTrim(s.number);
-        if (!written.contains(s.id) && !number.isEmpty() && !holders.contains(number)) holders.insert(number, s.name);
-    }
-    for (const Pending& p : pending) {
-        if (written.value(p.id) != &p || p.values.sNumber.isEmpty()) continue;
-        if (const auto h = holders.constFind(p.values.sNumber); h != holders.cend())
-            return std::make_pair(&p, h.value());
-        holders.insert(p.values.sNumber, p.values.sName);
-    }
-    return std::nullopt;
-}
-
 // An amount as a write compares it with what was read: a whole amount is stored as an integer
 // whatever was bound.
-bool SameAmount(const db::Value& a, const db::Value& b) {
-    using K = db::Value::Kind;
-    if (a.IsNull() || b.IsNull() || a.kind() == K::Text || b.kind() == K::Text) return a == b;
-    return a.AsFloat() == b.AsFloat();
+bool SameAmount(const std::optional<double>& written, const db::Value& read) {
+    if (!written || read.IsNull()) return !written && read.IsNull();
+    return read.kind() != db::Value::Kind::Text && read.AsFloat() == *written;
 }
 
-// Whether writing `rec` over the row as it was read changes it.
-bool Changes(const WageRecord& rec, const WageRecord& read) {
-    return rec.sNumber != read.sNumber || rec.sName != read.sName || rec.sFlag != read.sFlag ||
-           rec.wFlag != read.wFlag || !SameAmount(rec.sN1, read.sN1) || !SameAmount(rec.sN2, read.sN2) ||
-           !SameAmount(rec.sN3, read.sN3) || !SameAmount(rec.sN4, read.sN4) || !SameAmount(rec.sTotal, read.sTotal);
+// Whether writing the checked row over the row as it was read changes nothing.
+bool Unchanged(const db::RowBack<WageSaveRow>& b, const WageRecord& read) {
+    const WageSaveRow& w = b.rec;
+    const auto flag = [](bool f) { return std::optional<QString>(f ? QStringLiteral("1") : QStringLiteral("0")); };
+    return b.number == read.sNumber && b.name == read.sName && flag(w.sFlag) == read.sFlag &&
+           flag(w.wFlag) == read.wFlag && SameAmount(w.sN[0], read.sN1) && SameAmount(w.sN[1], read.sN2) &&
+           SameAmount(w.sN[2], read.sN3) && SameAmount(w.sN[3], read.sN4) && SameAmount(w.sTotal, read.sTotal);
 }
 
 }  // namespace
@@ -113,147 +87,109 @@ int WageErrorList::Load() {
     return count_;
 }
 
-bool WageErrorList::Recheck() {
+SheetSave WageErrorList::Save() {
+    std::vector<CheckedRow> rows = ReadRows();
     const WageRoster roster = WageRoster::Load(ctx_.db, month_);
-    const WageAudit audit(roster);
-    // Every row is checked and painted first; only a sheet without a bad amount is written, all
-    // rows in one transaction, so a refusal or a failure leaves the stored month as it was.
-    // What each stored row is to hold comes from the last sheet row of its id; none when that
-    // row leaves it as it was read.
-    std::unordered_map<long long, std::optional<Pending>> last;
+    const std::optional<size_t> bad = Check(roster, rows);
+    // The rows checked are painted, those above a bad amount as well; nothing is written then.
+    Paint(rows, bad.value_or(rows.size()));
+    if (bad) return RefuseBadAmount(rows[*bad]);
     QStringList notStored;  // rows typed into the list: no stored row to update
+    std::vector<db::RowBack<WageSaveRow>> back;
+    for (const CheckedRow& r : rows) {
+        if (r.id && read_.contains(*r.id))
+            back.push_back({r.row, *r.id, StoredRow(r.check, month_), r.check.number, r.check.name});
+        else
+            notStored << NotStoredText(r);
+    }
+    const SheetSave stored = Store(back);
+    if (!qm::Stored(stored)) return stored;
+    if (!notStored.isEmpty()) TellWage(ctx_.ui, FirstLines(notStored));
+    Load();
+    const bool passed =
+        std::all_of(rows.begin(), rows.end(), [](const CheckedRow& r) { return r.check.sFlag && r.check.wFlag; });
+    return passed ? SheetSave::Saved : SheetSave::SavedWithErrors;
+}
+
+std::vector<WageErrorList::CheckedRow> WageErrorList::ReadRows() const {
     // Every row the list shows, a stored row whose name is empty among them: it is checked and
     // written as the others, so that no correction below it is dropped.
+    std::vector<CheckedRow> rows;
     const int lastRow = book_.LastUsedRow();
     for (int r = kWageFirstRow; r <= lastRow; ++r) {
         if (BlankRow(book_, r)) continue;
-        WageLine line;
-        ReadWageLine(book_, r, line);
-        const WageCheck c = audit.Check(line, NameCleanup::TrimOnly);
-        if (c.badColumn) {
-            MarkCells(book_, r, c.badColumn, c.badColumn);
-            book_.GoTo(r, c.badColumn);
-            TellWage(ctx_.ui, WageNotNumberMessage(r, WageColumnHeader(c.badColumn),
-                                                   line.amounts[size_t(c.badColumn - wagecol::N1)]));
-            return false;
-        }
-        book_.SetCellText(r, wagecol::Total, c.totalText);
-        UnmarkCells(book_, r, wagecol::N1, wagecol::N4);
-        if (!c.n[0]) MarkCells(book_, r, wagecol::N1, wagecol::N1);  // no basic wage
-        if (c.sFlag)
-            UnmarkCells(book_, r, 1, 2);
-        else if (c.listed)
-            MarkCells(book_, r, 2, 2);
-        else
-            MarkCells(book_, r, 1, 2);
-        if (c.wFlag)
-            UnmarkCells(book_, r, wagecol::Total, wagecol::Total);
-        else
-            MarkCells(book_, r, wagecol::Total, wagecol::Total);
-
-        // Inserted or pasted rows carry no id: there is no stored row to update. A row whose
-        // number was cleared is still updated (flagged), so its corrected amounts are not dropped.
+        CheckedRow row;
+        row.row = r;
+        ReadWageLine(book_, r, row.line);
         bool idOk = false;
         const qint64 id = RtlTrim(book_.GetCellText(r, wagecol::Id)).toLongLong(&idOk);
-        const auto was = idOk ? read_.find(id) : read_.end();
-        if (was == read_.end()) {
-            notStored << (idOk ? QStringLiteral("第%1行（%2）不是本表读入的行，未保存。")
-                               : QStringLiteral(
-                                     "第%1行（%2）是在本表中插入的行，不在数据库中，未保存；请在工资表中添加。"))
-                             .arg(WageShownRow(r))
-                             .arg(QuotedText(c.name));
-            continue;
-        }
-        // An emptied amount becomes null, so the stored amounts always add up to sTotal.
-        WageRecord rec;
-        rec.sMon = month_;
-        rec.sNumber = c.number;
-        rec.sName = c.name;
-        rec.sN1 = AmountValue(c.n[0]);
-        rec.sN2 = AmountValue(c.n[1]);
-        rec.sN3 = AmountValue(c.n[2]);
-        rec.sN4 = AmountValue(c.n[3]);
-        rec.sTotal = c.total;
-        rec.wFlag = c.WFlagText();
-        rec.sFlag = c.SFlagText();
-        if (Changes(rec, was->second))
-            last[id] = Pending{r, id, rec};
-        else
-            last[id].reset();
+        if (idOk) row.id = id;
+        rows.push_back(std::move(row));
     }
-    std::vector<Pending> pending;
-    for (auto& [id, p] : last)
-        if (p) pending.push_back(std::move(*p));
-    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.row < b.row; });
-    std::vector<RowOnSheet> rows;
-    for (const Pending& p : pending) rows.emplace_back(p.row, p.id);
+    return rows;
+}
 
+std::optional<size_t> WageErrorList::Check(const WageRoster& roster, std::vector<CheckedRow>& rows) const {
+    const WageAudit audit(roster);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].check = audit.Check(rows[i].line, NameCleanup::TrimOnly);
+        if (rows[i].check.badColumn) return i;
+    }
+    return std::nullopt;
+}
+
+void WageErrorList::Paint(const std::vector<CheckedRow>& rows, size_t count) {
+    const SheetRange current = book_.Selection();  // the marks move the selection, not the person
+    book_.BeginUpdate();
+    for (size_t i = 0; i < count; ++i) PaintCheckedRow(book_, rows[i].row, rows[i].check, WagePainting::ErrorList);
+    book_.SetSelection(current);
+    book_.EndUpdate();
+}
+
+SheetSave WageErrorList::RefuseBadAmount(const CheckedRow& r) {
+    // Refused before anything is written: the stored month stays as it was.
+    const int bad = r.check.badColumn;
+    MarkCells(book_, r.row, bad, bad);
+    book_.GoTo(r.row, bad);
+    TellWage(ctx_.ui, WageNotNumberMessage(r.row, WageColumnHeader(bad), r.line.amounts[size_t(bad - wagecol::N1)]));
+    return SheetSave::BadNumbers;
+}
+
+QString WageErrorList::NotStoredText(const CheckedRow& r) {
+    // Inserted or pasted rows carry no id: there is no stored row to update. A row whose number
+    // was cleared is still updated (flagged), so its corrected amounts are not dropped.
+    return (r.id ? QStringLiteral("第%1行（%2）不是本表读入的行，未保存。")
+                 : QStringLiteral("第%1行（%2）是在本表中插入的行，不在数据库中，未保存；请在工资表中添加。"))
+        .arg(WageShownRow(r.row))
+        .arg(QuotedText(r.check.name));
+}
+
+SheetSave WageErrorList::Store(const std::vector<db::RowBack<WageSaveRow>>& back) {
     int at = 0;
-    int changed = 0;
-    try {
-        db::Transaction tx(ctx_.db);
-        WageTable table(ctx_.db);
-        // First whether the rows are still as read: a month stored anew elsewhere holds every
-        // number again, on rows this list never read.
-        RefuseRowsNotAsRead(table, rows);
-        // One number on two rows of the month would count its wages twice: refused, naming both.
-        if (const auto twice = NumberTwice(table, month_, pending)) {
-            book_.GoTo(twice->first->row, wagecol::Number);
-            ctx_.ui.RefuseSave(WageNumberTwiceMessage(month_, twice->first->values.sName, twice->first->values.sNumber,
-                                                      twice->second));
-            return false;
+    const auto write = [&] {
+        try {
+            WageTable table(ctx_.db);
+            if (db::WriteBack(ctx_.db, table, month_, back, read_, Unchanged, at) > 0) stored_ = true;
+        } catch (const db::NumberHeld& e) {
+            // One number on two rows of the month would count its wages twice.
+            throw RowRefusal(e.Row(), wagecol::Number,
+                             WageNumberTwiceMessage(month_, e.Name(), e.Number(), e.Holder()));
+        } catch (const db::Error& e) {
+            // A failing commit belongs to no one row.
+            throw SaveFailed(at,
+                             at > 0 ? WageRowFailedMessage(at, e.Text())
+                                    : QStringLiteral("保存失败，本月已存的数据未改动：\r") + e.Text(),
+                             DlgKind::Confirmation);
         }
-        for (const Pending& p : pending) {
-            at = p.row;
-            changed += table.Update(p.id, p.values);
-        }
-        at = 0;
-        tx.Commit();
-    } catch (const db::RowNotLoaded& e) {
-        TellNotAsRead(e);
-        return false;
-    } catch (const db::Error& e) {
-        // A failing commit belongs to no one row.
-        TellWage(ctx_.ui, at > 0 ? WageRowFailedMessage(at, e.Text())
-                                 : QStringLiteral("保存失败，本月已存的数据未改动：\r") + e.Text());
-        return false;
-    }
-    if (changed > 0) stored_ = true;
-    if (!notStored.isEmpty()) TellWage(ctx_.ui, FirstLines(notStored));
-    Load();
-    return true;
-}
-
-void WageErrorList::RefuseRowsNotAsRead(WageTable& table, const std::vector<RowOnSheet>& rows) const {
-    if (rows.empty()) return;
-    std::unordered_map<long long, WageRecord> now;
-    for (WageRecord& r : table.ReadMonth(month_)) now.emplace(r.id, std::move(r));
-    using Kind = db::RowNotLoaded::Kind;
-    for (const auto& [row, id] : rows) {
-        const WageRecord& was = read_.at(id);
-        const auto it = now.find(id);
-        if (it != now.end() && it->second == was) continue;
-        Kind kind = it != now.end() ? Kind::Changed : Kind::Removed;
-        // Gone, while the person stands on another row: the month was stored anew.
-        const QString number = RtlTrim(was.sNumber);
-        if (kind == Kind::Removed && !number.isEmpty() &&
-            std::any_of(now.begin(), now.end(), [&](const auto& n) { return RtlTrim(n.second.sNumber) == number; }))
-            kind = Kind::StoredAgain;
-        throw db::RowNotLoaded(kind, db::PersonWords(was.sName, was.sNumber), row);
-    }
-}
-
-void WageErrorList::TellNotAsRead(const db::RowNotLoaded& e) {
-    book_.GoTo(e.Row(), wagecol::Number);
-    // Yes gives the typed corrections up: No is the default.
-    if (ctx_.ui.AskYesNoDefaultNo(e.Question(month_.Text() + QStringLiteral("月工资")), kRefusedSaveKind)) Load();
+    };
+    return StoreOrTell(ctx_.ui, book_, month_.Text() + QStringLiteral("月工资"), write, [this] { Load(); });
 }
 
 bool WageErrorList::Accept() {
     // The list is shown again after the accept: typed corrections are given up only on Yes.
     if (Dirty() && !ctx_.ui.AskYesNoDefaultNo(kReloadUnsavedQuestion)) return false;
     // Only the totals the list shows, as it read them: one stored meanwhile is not accepted unseen.
-    std::vector<RowOnSheet> shown;
+    std::vector<db::RowOnSheet> shown;
     QSet<long long> seen;
     for (int r = kWageFirstRow; r <= book_.MaxRow(); ++r) {
         bool ok = false;
@@ -264,16 +200,17 @@ bool WageErrorList::Accept() {
             shown.emplace_back(r, id);
     }
     int accepted = 0;
-    try {
-        db::Transaction tx(ctx_.db);
-        WageTable table(ctx_.db);
-        RefuseRowsNotAsRead(table, shown);
-        for (const auto& [row, id] : shown) accepted += table.AcceptTotal(id);
-        tx.Commit();
-    } catch (const db::RowNotLoaded& e) {
-        TellNotAsRead(e);
-        return false;
-    }
+    const SheetSave r = StoreOrTell(
+        ctx_.ui, book_, month_.Text() + QStringLiteral("月工资"),
+        [&] {
+            db::Transaction tx(ctx_.db);
+            WageTable table(ctx_.db);
+            db::RefuseRowsNotAsRead(table, month_, shown, read_);
+            for (const auto& [row, id] : shown) accepted += table.AcceptTotal(id);
+            tx.Commit();
+        },
+        [this] { Load(); });
+    if (!qm::Stored(r)) return false;
     if (accepted > 0) stored_ = true;
     book_.ClearRange(kWageFirstRow, wagecol::Total, book_.MaxRow(), wagecol::Total, TSheetBook::ClearFormats);
     Load();
@@ -286,16 +223,17 @@ void WageErrorList::DeleteRow(int row) {
     bool ok = false;
     const qint64 id = RtlTrim(book_.GetCellText(row, wagecol::Id)).toLongLong(&ok);
     if (!ok || !read_.contains(id)) return;
-    try {
-        db::Transaction tx(ctx_.db);
-        WageTable table(ctx_.db);
-        RefuseRowsNotAsRead(table, {{row, id}});
-        if (table.DeleteRow(id) > 0) stored_ = true;
-        tx.Commit();
-    } catch (const db::RowNotLoaded& e) {
-        TellNotAsRead(e);
-        return;
-    }
+    const SheetSave r = StoreOrTell(
+        ctx_.ui, book_, month_.Text() + QStringLiteral("月工资"),
+        [&] {
+            db::Transaction tx(ctx_.db);
+            WageTable table(ctx_.db);
+            db::RefuseRowsNotAsRead(table, month_, {{row, id}}, read_);
+            if (table.DeleteRow(id) > 0) stored_ = true;
+            tx.Commit();
+        },
+        [this] { Load(); });
+    if (!qm::Stored(r)) return;
     if (!Dirty()) {
         Load();
         return;

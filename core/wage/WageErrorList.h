@@ -7,7 +7,9 @@
 
 #include "core/base/AppContext.h"
 #include "core/db/WageTable.h"
+#include "core/db/WriteBack.h"
 #include "core/edit/SheetEdits.h"
+#include "core/wage/WageAudit.h"
 
 #include <QString>
 
@@ -34,14 +36,15 @@ public:
     // kept as read. Answers the number of rows (0: nothing left to correct).
     int Load();
 
-    // Re-checks every listed row and updates, by its id and all in one transaction, each row the
-    // check or the person changed. A row with a bad amount stops the run before anything is
-    // written, and a row the database refuses rolls back every row; either is told by its row,
-    // and the sheet keeps its edits. A row to be written whose stored row was changed or deleted
-    // since the load refuses the whole run, naming the person; the person may give the edits up
-    // and see the stored rows again (No, the default, keeps them). After a full run the list is
-    // reloaded. Answers whether it ran through.
-    bool Recheck();
+    // 检查/合计/保存, in four steps as the wage sheet's save: read the rows the list shows (a
+    // stored row without a name among them), check them (a bad amount refuses before anything is
+    // written, BadNumbers), paint the checks, and write back each stored row the check or the
+    // person changed (db::WriteBack, in one transaction): a row changed or stored anew elsewhere
+    // since the load, or a number another row of the month carries, refuses it all, told by its
+    // row (GivenUp: the person gave the edits up and the list shows the stored rows again); a row
+    // the database refuses rolls every row back (Failed). Rows typed into the list have no stored
+    // row: told. After a store the list is shown again.
+    SheetSave Save();
 
     // Accepts the out-of-range totals of the rows the list shows (wFlag "1"), refused as the
     // re-check is when one of them changed since the load; then reloads, after asking (No the
@@ -65,13 +68,20 @@ public:
     SheetEdits& Edits() { return edits_; }
 
 private:
-    // A sheet row and the stored row, by id, it writes to.
-    using RowOnSheet = std::pair<int, long long>;
-    // Inside a write's transaction: throws db::RowNotLoaded for the first of the rows whose
-    // stored row is no longer the one read.
-    void RefuseRowsNotAsRead(WageTable& table, const std::vector<RowOnSheet>& rows) const;
-    // Tells why nothing was written and offers to show the stored rows again.
-    void TellNotAsRead(const db::RowNotLoaded& e);
+    // A row the list shows, as read and as checked; `id` is the stored row it stands for.
+    struct CheckedRow {
+        int row = 0;
+        std::optional<long long> id;
+        WageLine line;
+        WageCheck check;
+    };
+    std::vector<CheckedRow> ReadRows() const;
+    // Checks the rows in turn; answers the first with an amount that is no number.
+    std::optional<size_t> Check(const WageRoster& roster, std::vector<CheckedRow>& rows) const;
+    void Paint(const std::vector<CheckedRow>& rows, size_t count);  // the first `count` rows
+    SheetSave RefuseBadAmount(const CheckedRow& r);
+    SheetSave Store(const std::vector<db::RowBack<WageSaveRow>>& back);
+    static QString NotStoredText(const CheckedRow& r);
 
     AppContext& ctx_;
     TSheetBook& book_;

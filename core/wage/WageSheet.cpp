@@ -47,7 +47,40 @@ QString WageCountText(int n) { return QStringLiteral("共") + QString::number(n)
 
 void TellWage(UiService& ui, const QString& text) { ui.MessageDlg(text, DlgKind::Confirmation, DlgButtons::Ok); }
 
-db::Value AmountValue(const std::optional<double>& v) { return v ? db::Value(*v) : db::Value(); }
+WageSaveRow StoredRow(const WageCheck& c, Month m) {
+    WageSaveRow rec;
+    rec.sMon = m;
+    rec.sNumber = &c.numberUtf8;
+    rec.sName = &c.nameUtf8;
+    rec.sTotal = c.total;
+    rec.sN = c.n;
+    rec.sFlag = c.sFlag;
+    rec.wFlag = c.wFlag;
+    return rec;
+}
+
+void PaintCheckedRow(TSheetBook& book, int r, const WageCheck& c, WagePainting how) {
+    book.SetCellText(r, wagecol::Total, c.totalText);
+    if (how == WagePainting::Sheet) {
+        book.SetCellText(r, wagecol::Name, c.name);
+        // An amount rounded to the ten-thousandth shows as it was stored and summed.
+        for (size_t k = 0; k < c.rounded.size(); ++k)
+            if (c.rounded[k]) book.SetCellText(r, wagecol::N1 + int(k), db::Value(*c.n[k]).AsString());
+    }
+    UnmarkCells(book, r, wagecol::N1, wagecol::N4);
+    if (how == WagePainting::ErrorList && !c.n[0]) MarkCells(book, r, wagecol::N1, wagecol::N1);  // no basic wage
+    if (c.sFlag)
+        UnmarkCells(book, r, 1, 2);
+    else if (c.listed) {
+        UnmarkCells(book, r, 1, 1);
+        MarkCells(book, r, 2, 2);
+    } else
+        MarkCells(book, r, 1, 2);
+    if (c.wFlag)
+        UnmarkCells(book, r, wagecol::Total, wagecol::Total);
+    else
+        MarkCells(book, r, wagecol::Total, wagecol::Total);
+}
 
 QString WageNumberTwiceMessage(Month month, const QString& name, const QString& number, const QString& holder) {
     return QStringLiteral(
@@ -129,26 +162,6 @@ const WageRoster& WageSheet::Roster(int expected) {
         rosterMark_ = now;
     }
     return *roster_;
-}
-
-void WageSheet::PaintChecked(int r, const WageCheck& c) {
-    book_.SetCellText(r, wagecol::Name, c.name);
-    book_.SetCellText(r, wagecol::Total, c.totalText);
-    // An amount rounded to the ten-thousandth shows as it was stored and summed.
-    for (size_t k = 0; k < c.rounded.size(); ++k)
-        if (c.rounded[k]) book_.SetCellText(r, wagecol::N1 + int(k), db::Value(*c.n[k]).AsString());
-    UnmarkCells(book_, r, wagecol::N1, wagecol::N4);
-    if (c.sFlag)
-        UnmarkCells(book_, r, 1, 2);
-    else if (c.listed) {
-        UnmarkCells(book_, r, 1, 1);
-        MarkCells(book_, r, 2, 2);
-    } else
-        MarkCells(book_, r, 1, 2);
-    if (c.wFlag)
-        UnmarkCells(book_, r, wagecol::Total, wagecol::Total);
-    else
-        MarkCells(book_, r, wagecol::Total, wagecol::Total);
 }
 
 // Whatever a save comes to, the menus follow the stored months and the bar is reset; a save that
@@ -241,18 +254,9 @@ std::optional<SheetSave> WageSheet::Store(const SaveRows& rows, SaveEnd& end) {
         WageTable table(ctx_.db);
         db::ReplaceMonth(ctx_.db, table, month_, edits_.Load(), {}, [&] {
             const size_t n = rows.checks.size();
-            WageSaveRow rec;
-            rec.sMon = month_;
             for (size_t at = 0; at < n; ++at) {
                 failedRow = int(at) + kWageFirstRow;
-                const WageCheck& c = rows.checks[at];
-                rec.sNumber = &c.numberUtf8;
-                rec.sName = &c.nameUtf8;
-                rec.sTotal = c.total;
-                rec.sN = c.n;
-                rec.sFlag = c.sFlag;
-                rec.wFlag = c.wFlag;
-                table.Insert(rec);
+                table.Insert(StoredRow(rows.checks[at], month_));
                 if ((at & 1023) == 0) ctx_.pb.SetPosition(2 + int(at * 90 / n));
             }
             failedRow = 0;
@@ -276,7 +280,7 @@ SheetSave WageSheet::Paint(const SaveRows& rows) {
         const SheetRange current = book_.Selection();  // the marks move the selection, not the person
         book_.BeginUpdate();
         for (size_t i = 0; i < rows.checks.size(); ++i) {
-            PaintChecked(int(i) + kWageFirstRow, rows.checks[i]);
+            PaintCheckedRow(book_, int(i) + kWageFirstRow, rows.checks[i], WagePainting::Sheet);
             if (!rows.checks[i].sFlag) rosterFailed << rows.checks[i].number;
             if (!rows.checks[i].wFlag) limitFailed = true;
         }

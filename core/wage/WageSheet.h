@@ -4,6 +4,7 @@
 // month in one transaction. TFrm_mon only forwards its buttons here.
 
 #include "core/base/AppContext.h"
+#include "core/db/WageTable.h"
 #include "core/edit/SheetEdits.h"
 #include "core/wage/WageAudit.h"
 
@@ -30,8 +31,14 @@ QString WageCountText(int n);
 
 // The wage forms' messages are confirmation boxes with a single OK.
 void TellWage(UiService& ui, const QString& text);
-// An amount as it is bound: null for an empty cell.
-db::Value AmountValue(const std::optional<double>& v);
+// A checked row as a save stores it, a new row of the wage sheet's month or a row the error list
+// writes back: the number and name as the check left them, the amounts as stored, the flags.
+// It points into `c`, which must outlive it.
+WageSaveRow StoredRow(const WageCheck& c, Month m);
+// How a checked row is painted: the wage sheet shows the name and the amounts as they are
+// stored; the error list marks an empty basic wage as well.
+enum class WagePainting { Sheet, ErrorList };
+void PaintCheckedRow(TSheetBook& book, int row, const WageCheck& c, WagePainting how);
 // The refusal of a month's wages that would hold the staff number `number` on two rows: the person
 // `name` would carry the number `holder` carries. The reports would count that number's wages twice.
 QString WageNumberTwiceMessage(Month month, const QString& name, const QString& number, const QString& holder);
@@ -86,7 +93,6 @@ private:
     std::optional<SheetSave> Check(SaveRows& rows);
     std::optional<SheetSave> Store(const SaveRows& rows, SaveEnd& end);
     SheetSave Paint(const SaveRows& rows);
-    void PaintChecked(int row, const WageCheck& c);
     // The audit's roster of the month's staff list, as read when `rosterMark_` was taken: kept
     // from the import, which reads the list, and from save to save while the list is unchanged.
     const WageRoster& Roster(int expected);

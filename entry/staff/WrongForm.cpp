@@ -100,7 +100,10 @@ void TFrm_wrong::FormShow() {
 void TFrm_wrong::LoadErrorList(int mode) {
     ctx_.pb.SetPosition(0);
     editors_->HideAll();  // their cells are about to show other rows
-    const int n = list_.Load(mode);
+    Shown(list_.Load(mode), mode);
+}
+
+void TFrm_wrong::Shown(int n, int mode) {
     sb_->setText(QStringLiteral(" 共有 %1 条记录！").arg(n));
     if (mode == 0 && n == 0) {
         ctx_.ui.Info(QStringLiteral("无错误信息。"));
@@ -156,12 +159,11 @@ void TFrm_wrong::BitBtn2Click() {
     view_->CommitPendingEdit();
     book_.SetSelection(1, 1, 1, 1);
     switch (list_.Save()) {
-    case StaffErrorList::SaveResult::Empty: Abort();
-    case StaffErrorList::SaveResult::Stored:
-    case StaffErrorList::SaveResult::Reload: ShowErrors(); break;
-    case StaffErrorList::SaveResult::Skipped:
-    case StaffErrorList::SaveResult::Refused:
-    case StaffErrorList::SaveResult::Failed: break;
+    case SheetSave::NoData: Abort();
+    case SheetSave::Saved:
+    case SheetSave::SavedWithErrors: ShowErrors(); break;
+    case SheetSave::GivenUp: Shown(list_.Count(), 0); break;  // the list showed the stored rows again
+    default: break;                                           // refused, failed or stored in part: the typing stays
     }
 }
 

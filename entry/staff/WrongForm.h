@@ -84,7 +84,8 @@ protected:
 
 private:
     void Finish();
-    void ShowErrors();  // the stored rows with errors, checked
+    void ShowErrors();                // the stored rows with errors, checked
+    void Shown(int count, int mode);  // the status and labels of a list loaded in `mode`; none left closes
     void Run(const std::function<void()>& handler);
     void RecheckRows(bool numberFirst);
 

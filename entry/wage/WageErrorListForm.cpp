@@ -122,7 +122,7 @@ void TFrm_wrontWage::done(int r) {
 void TFrm_wrontWage::B1Click() {
     view_->CommitPendingEdit();
     // A refused run may have shown the stored rows again, at the person's word.
-    list_.Recheck();
+    list_.Save();
     sbCount_->setText(WageErrorCountText(list_.Count()));
     if (list_.Count() == 0) CloseAndReloadOpener();
 }

@@ -338,11 +338,11 @@ protected:
         const char* staffRow = "id||sName||sNumber||sIsok||sSex||sEducation";
         const char* wageRow = "id||sName||sNumber||sN1||sTotal||sFlag||wFlag";
         const auto staffSave = [this] {
-            const auto r = staffErrors.Save();
-            // As the list's window does: the list is shown again after a save, or when the
-            // person gave the edits up.
-            if (r == StaffErrorList::SaveResult::Stored || r == StaffErrorList::SaveResult::Reload) staffErrors.Load();
-            return r == StaffErrorList::SaveResult::Stored;
+            const SheetSave r = staffErrors.Save();
+            // As the list's window does: the list is shown again after a save (when the person
+            // gave the edits up, the list showed the stored rows itself).
+            if (qm::Stored(r)) staffErrors.Load();
+            return qm::Stored(r);
         };
         const auto staffEdit = [this] {
             if (const int r = RowOf(staffErrorBook, kStaffFirstRow, 2, QStringLiteral("1")))
@@ -356,7 +356,7 @@ protected:
             {"staff error list", QStringLiteral("2月名单"), staffRows, staffRow, [this] { staffErrors.Load(); },
              staffEdit, staffSave, "sName", QStringLiteral("改名")},
             {"wage error list", QStringLiteral("3月工资"), wageRows, wageRow, [this] { wageErrors.Load(); }, wageEdit,
-             [this] { return wageErrors.Recheck(); }, "sN1||wFlag", QStringLiteral("30001")},
+             [this] { return qm::Stored(wageErrors.Save()); }, "sN1||wFlag", QStringLiteral("30001")},
             {"wage error list's 确认", QStringLiteral("3月工资"), wageRows, wageRow, [this] { wageErrors.Load(); },
              [] {}, [this] { return wageErrors.Accept(); }, "wFlag", QStringLiteral("1")},
             // Its 删除 answers whether it ran through without a refusal.

@@ -27,10 +27,15 @@ TEST(WageTable, InsertCorrectAcceptAndDeleteTheRowsOfOneMonth) {
               QStringLiteral("3|O'1|3000|12.5|3012.5|10|11"));
 
     const long long id = base.Scalar(QStringLiteral("select id from Wage_Info where Smon=3")).toLongLong();
-    WageRecord fix = r;
-    fix.sN2 = db::Value();
+    // A correction is bound as a save binds a row.
+    const db::Utf8Text number(r.sNumber), name(r.sName);
+    WageSaveRow fix;
+    fix.sMon = Month(3);
+    fix.sNumber = &number;
+    fix.sName = &name;
+    fix.sN = {3000.0, std::nullopt, std::nullopt, std::nullopt};
     fix.sTotal = 3000;
-    fix.wFlag = QStringLiteral("1");
+    fix.sFlag = fix.wFlag = true;
     EXPECT_EQ(t.Update(id, fix), 1);
     EXPECT_EQ(
         base.Scalar(

@@ -24,7 +24,7 @@ TEST(StaffErrorList, RowsInsertedInTheListAreSkippedWithANote) {
     b.SetCellText(3, 9, "大学本科");
     b.SetCellText(5, 9, "大学本科");
     env.ui.Clear();
-    EXPECT_EQ(list.Save(), StaffErrorList::SaveResult::Skipped);
+    EXPECT_EQ(list.Save(), SheetSave::SavedInPart);
     ASSERT_EQ(env.ui.Texts().size(), 1);
     EXPECT_TRUE(env.ui.Texts()[0].contains("第2行（“新来的”）")) << env.ui.Texts()[0].toStdString();
     EXPECT_EQ(env.tb.Scalar("select group_concat(sIsok) from Staff_moninfo where id in (?, ?)", {a, b2}), "1,1");

@@ -81,7 +81,7 @@ TEST_F(WageErrorListTest, ACorrectedRowIsUpdatedWithTextFlagsAndLeavesTheList) {
     const int r = RowOf("001");
     book.SetCellText(r, 3, QStringLiteral("2500.5"));
     book.SetCellText(r, 4, QStringLiteral("600"));
-    ASSERT_TRUE(list.Recheck());
+    ASSERT_TRUE(Stored(list.Save()));
     EXPECT_EQ(Q("select sN1 || '|' || sN2 || '|' || sTotal || '|' || sFlag || wFlag from Wage_Info "
                 "where Smon=3 and sNumber='001'"),
               QStringLiteral("2500.5|600|3100.5|11"));
@@ -97,7 +97,7 @@ TEST_F(WageErrorListTest, AnEmptiedAmountIsStoredNullSoTheTotalAgrees) {
     const int r = RowOf("001");
     EXPECT_EQ(book.GetCellText(r, 4), QStringLiteral("5000"));
     book.SetCellText(r, 3, QString());
-    ASSERT_TRUE(list.Recheck());
+    ASSERT_TRUE(Stored(list.Save()));
     EXPECT_EQ(Q("select coalesce(sN1, 'null') || '|' || sN2 || '|' || sTotal || '|' || wFlag from Wage_Info "
                 "where Smon=3 and sNumber='001'"),
               QStringLiteral("null|5000|5000|1"));
@@ -106,7 +106,7 @@ TEST_F(WageErrorListTest, AnEmptiedAmountIsStoredNullSoTheTotalAgrees) {
 TEST_F(WageErrorListTest, AllAmountsEmptiedStoresZeroAndStaysListed) {
     ASSERT_EQ(list.Load(), 2);
     book.SetCellText(RowOf("001"), 3, QString());
-    ASSERT_TRUE(list.Recheck());
+    ASSERT_TRUE(Stored(list.Save()));
     EXPECT_EQ(Q("select sTotal || wFlag from Wage_Info where Smon=3 and sNumber='001'"), QStringLiteral("00"));
     EXPECT_EQ(list.Count(), 2);
 }
@@ -116,7 +116,7 @@ TEST_F(WageErrorListTest, ABadRowStopsTheRunNamedAndKeepsLaterEdits) {
     book.SetCellText(2, 3, QStringLiteral("两千"));
     book.SetCellText(3, 1, QStringLiteral("007"));  // an edit on a later row, not yet stored
     book.SetCellText(3, 2, QStringLiteral("李四"));
-    EXPECT_FALSE(list.Recheck());
+    EXPECT_FALSE(Stored(list.Save()));
     ASSERT_EQ(Texts().size(), 1);
     EXPECT_TRUE(Texts()[0].startsWith(QStringLiteral("第1行的“基本工资”不是数字：两千")));
     EXPECT_TRUE(book.IsMarked(2, 3));
@@ -129,7 +129,7 @@ TEST_F(WageErrorListTest, ANameIsOnlyTrimmedHereSoInnerBlanksStayAnError) {
     const int r = RowOf("001");
     book.SetCellText(r, 2, QStringLiteral(" 张 三 "));
     book.SetCellText(r, 3, QStringLiteral("3000"));
-    ASSERT_TRUE(list.Recheck());
+    ASSERT_TRUE(Stored(list.Save()));
     EXPECT_EQ(Q("select sName || '|' || sFlag || wFlag from Wage_Info where Smon=3 and sNumber='001'"),
               QStringLiteral("张 三|01"));
     EXPECT_EQ(list.Count(), 2);
@@ -142,14 +142,14 @@ TEST_F(WageErrorListTest, AnEmptyBasicWageIsMarked) {
     book.SetCellText(2, 3, QString());
     book.SetCellText(2, 4, QStringLiteral("3000"));
     book.SetCellText(3, 4, QStringLiteral("两千"));  // stops the run at row 3, before the reload
-    EXPECT_FALSE(list.Recheck());
+    EXPECT_FALSE(Stored(list.Save()));
     EXPECT_TRUE(book.IsMarked(2, 3));
     EXPECT_FALSE(book.IsMarked(2, 4));
     // Row 2 was checked, but nothing is written while a row of the sheet is refused.
     EXPECT_EQ(Q("select group_concat(id || '|' || sTotal || wFlag) from Wage_Info"), before);
 
     book.SetCellText(3, 4, QString());
-    ASSERT_TRUE(list.Recheck());
+    ASSERT_TRUE(Stored(list.Save()));
     EXPECT_EQ(Q("select sTotal || wFlag from Wage_Info where Smon=3 and sNumber='001'"), QStringLiteral("30001"));
 }
 
@@ -161,7 +161,7 @@ TEST_F(WageErrorListTest, ARowTheDatabaseRefusesRollsBackEveryRowAndIsNamed) {
                        "begin select raise(abort, 'refused'); end"));
     book.SetCellText(RowOf("001"), 3, QStringLiteral("3000"));  // a good correction on the row before
     book.SetCellText(RowOf("777"), 3, QStringLiteral("4000"));
-    EXPECT_FALSE(list.Recheck());
+    EXPECT_FALSE(Stored(list.Save()));
     EXPECT_EQ(Q("select group_concat(id || '|' || sNumber || sTotal || sFlag || wFlag) from Wage_Info"), before);
     EXPECT_FALSE(base.db().InTransaction());
     ASSERT_EQ(Texts().size(), 1);
@@ -177,7 +177,7 @@ TEST_F(WageErrorListTest, PastedRowsWithoutAnIdAreSkippedAndSaySo) {
     book.SetCellText(4, 2, QStringLiteral("新人"));
     book.SetCellText(4, 3, QStringLiteral("3000"));
     const QString before = Q("select group_concat(id || sNumber || sTotal) from Wage_Info");
-    ASSERT_TRUE(list.Recheck());
+    ASSERT_TRUE(Stored(list.Save()));
     EXPECT_EQ(
         Texts(),
         QStringList{QStringLiteral("第3行（“新人”）是在本表中插入的行，不在数据库中，未保存；请在工资表中添加。")});
@@ -211,7 +211,7 @@ TEST_F(WageErrorListTest, ANumberOnTwoRowsOfAMonthIsRefusedByTheSheetAndTheList)
         if (c.oneId) book.SetCellText(c.row, wagecol::Id, book.GetCellText(c.row + 1, wagecol::Id));
         if (!c.onList && !c.name) book.SetCellText(3, 1, QString());
         ui.Clear();
-        EXPECT_EQ(c.onList ? list.Recheck() : Stored(sheet.Save()), c.name == nullptr);
+        EXPECT_EQ(Stored(c.onList ? list.Save() : sheet.Save()), c.name == nullptr);
         if (!c.name) continue;
         EXPECT_EQ(Texts().last(), WageNumberTwiceMessage(month, QString::fromUtf8(c.name), QStringLiteral("007"),
                                                          QString::fromUtf8(c.holder)));
@@ -262,7 +262,7 @@ TEST_F(WageErrorListTest, ADeleteAndARowWithoutANameLeaveTheOtherCorrectionsToBe
     EXPECT_EQ(list.Count(), 2);
     EXPECT_EQ(book.GetCellText(RowOf("008"), 3), QStringLiteral("4000"));
     EXPECT_TRUE(list.Dirty());
-    ASSERT_TRUE(list.Recheck());
+    ASSERT_TRUE(Stored(list.Save()));
     EXPECT_EQ(Q("select sN1||wFlag from Wage_Info where Smon=3 and sNumber='008'"), QStringLiteral("40001"));
     EXPECT_EQ(Q("select sFlag from Wage_Info where Smon=3 and sNumber='777'"), QStringLiteral("0"));
 }

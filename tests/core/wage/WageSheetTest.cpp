@@ -371,7 +371,7 @@ TEST_F(WageSheetTest, AFifthDecimalIsStoredAsTheTenThousandthOnEveryPath) {
             WageErrorList list(ctx, book, month);
             list.Load();
             book.SetCellText(2, 3, typed);
-            ASSERT_TRUE(list.Recheck());
+            ASSERT_TRUE(qm::Stored(list.Save()));
         } else {
             TempBase old;
             old.db().Exec(QStringLiteral("insert into Wage_Info (Smon, sNumber, sN1, sTotal) values (3, '001', ?, ?)"),
