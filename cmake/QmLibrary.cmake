@@ -33,18 +33,24 @@ endfunction()
 # Tests in the folder's xvfb/ subfolder need a real X server (pointer, focus, pop-up windows):
 # they build into <name>_xvfb, carry the CTest label "xvfb" and run on the xcb platform, under
 # `xvfb-run` (see the Makefile), one at a time because they share the server's focus.
+# LABEL gives the headless cases a CTest label of their own (`ctest -L golden`); `make test`
+# runs them with the rest.
 function(qm_folder_tests name)
-  cmake_parse_arguments(ARG "RECURSE" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "LABEL" "LIBS" ${ARGN})
   qm_folder_sources(_src ${ARG_RECURSE})
   list(FILTER _src EXCLUDE REGEX "/xvfb/")
   if(_src)
     add_executable(${name} ${_src})
     target_link_libraries(${name} PRIVATE qm_testsupport ${ARG_LIBS})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
+    set(_label)
+    if(ARG_LABEL)
+      set(_label LABELS ${ARG_LABEL})
+    endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      PROPERTIES ${_label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()
   file(GLOB_RECURSE _xvfb CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/*.h)

@@ -69,6 +69,8 @@ bool SheetTableModel::setData(const QModelIndex& index, const QVariant& value, i
 }
 
 Qt::ItemFlags SheetTableModel::flags(const QModelIndex& index) const {
+    // The root is no cell: nothing selects, enables or edits it.
+    if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     // The title rows come from the template; only data rows are typed into.
     if (index.row() + 1 > book_.FrozenRows()) f |= Qt::ItemIsEditable;

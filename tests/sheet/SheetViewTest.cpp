@@ -7,6 +7,7 @@
 #include "sheet/SheetView.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 using namespace qm;
 
@@ -406,4 +408,123 @@ TEST(SheetPainting, CopiedCellsAreWhatTheStyleDrawsAndChangesShowAtOnce) {
                 differing += composed.pixel(x, y) != alone.pixel(x - at.x(), y - at.y());
     EXPECT_GT(compared, 100000);
     EXPECT_EQ(differing, 0);
+}
+
+// Qt's own check of the item model contract, run on the sheet's model after every change the
+// forms make to a shown sheet: each signal the model sends leaves it consistent, and it shows
+// as many rows and columns as the sheet has, with the sheet's texts.
+namespace {
+QStringList modelFaults;
+void RecordModelFault(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && context.category &&
+        QByteArray(context.category) == "qt.modeltest")
+        modelFaults << text;
+}
+}  // namespace
+
+TEST(SheetModel, KeepsTheItemModelContractThroughEveryChangeOfTheSheet) {
+    TSheetBook book;
+    SheetView view(book);
+    view.resize(800, 400);
+    view.show();
+    QApplication::processEvents();
+    const QtMessageHandler previous = qInstallMessageHandler(RecordModelFault);
+    modelFaults.clear();
+    QAbstractItemModel* model = view.Table()->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    const struct {
+        const char* change;
+        std::function<void()> run;
+        int row, col;  // a cell the change wrote, compared with what the model shows there
+    } changes[] = {
+        {"template applied", [&] { ApplySheetTemplate(book, "staff"); }, 1, 1},
+        {"cell written", [&] { book.SetCellText(5, 3, "x"); }, 5, 3},
+        {"cell beyond the shown columns", [&] { book.SetCellText(6, 30, "code"); }, 6, 3},
+        {"cells cleared",
+         [&] {
+             book.SetCellText(7, 20, "y");
+             book.ClearRange(5, 1, 7, 20, TSheetBook::ClearContents);
+         },
+         5, 3},
+        {"marks and fonts to the last row",
+         [&] {
+             book.SetSelection(3, 1, book.MaxRow(), 20);
+             book.SetFont("fnt", 10);
+             book.SetSelection(4, 2, 4, 3);
+             book.SetPattern(18, 200, 255);
+         },
+         4, 2},
+        {"rows inserted",
+         [&] {
+             book.SetCellText(4, 1, "moved");
+             book.InsertRows(3, 2);
+         },
+         6, 1},
+        {"rows deleted", [&] { book.DeleteRows(3, 2); }, 4, 1},
+        {"rows inserted at the selection",
+         [&] {
+             book.SetSelection(4, 1, 6, 1);
+             book.EditInsert();
+         },
+         7, 1},
+        {"rows deleted at the selection", [&] { book.EditDelete(); }, 4, 1},
+        {"sheet grown by a far row", [&] { book.SetCellText(TSheetBook::kMinRows + 500, 2, "far"); },
+         TSheetBook::kMinRows + 500, 2},
+        {"rows inserted at the end",
+         [&] {
+             book.SetSelection(book.MaxRow() - 1200, 1, book.MaxRow() - 1200, 1);
+             book.EditInsert();
+         },
+         TSheetBook::kMinRows + 501, 2},
+        {"sheet shrunk by a clear",
+         [&] { book.ClearRange(8, 1, book.MaxRow(), TSheetBook::kMaxColumns, TSheetBook::ClearAll); }, 4, 1},
+        {"rows deleted at the end", [&] { book.DeleteRows(book.MaxRow() - 5, 10); }, 4, 1},
+        {"columns grown", [&] { book.SetMaxCol(40); }, 6, 30},
+        {"columns shrunk", [&] { book.SetMaxCol(14); }, 4, 2},
+        {"columns hidden",
+         [&] {
+             book.SetMaxCol(20);
+             book.SetColHidden(15, 17, true);
+             book.SetColWidth(18, 18, 0);
+         },
+         4, 1},
+        {"block pasted past the end",
+         [&] { book.PasteText(book.MaxRow() - 1, 2, "a\tb\tc\r\nd\te\tf\r\ng\th\ti\r\n"); }, TSheetBook::kMinRows + 1,
+         3},
+        {"block pasted at the selection",
+         [&] {
+             book.SetClipboardText("p\tq\r\nr\ts\r\n");
+             book.SetSelection(9, 19, 9, 19);
+             book.EditPaste();
+         },
+         10, 20},
+        {"batch that grows the sheet and its columns",
+         [&] {
+             book.BeginUpdate();
+             for (int r = 3; r < 3 + 2 * TSheetBook::kRowsBelow; ++r) book.SetCellText(r + 20000, 1, "row");
+             book.SetMaxCol(24);
+             book.EndUpdate();
+         },
+         22000, 1},
+        {"batch that empties the sheet",
+         [&] {
+             book.BeginUpdate();
+             book.ClearRange(3, 1, book.MaxRow(), TSheetBook::kMaxColumns, TSheetBook::ClearAll);
+             book.SetMaxCol(20);
+             book.EndUpdate();
+         },
+         3, 1},
+        {"template applied again", [&] { ApplySheetTemplate(book, "wage"); }, 1, 2},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        c.run();
+        QApplication::processEvents();
+        EXPECT_EQ(modelFaults.join(QLatin1Char('\n')).toStdString(), "");
+        modelFaults.clear();
+        EXPECT_EQ(model->rowCount(), book.MaxRow());
+        EXPECT_EQ(model->columnCount(), book.MaxCol());
+        EXPECT_EQ(model->index(c.row - 1, c.col - 1).data().toString(), book.GetCellText(c.row, c.col));
+    }
+    qInstallMessageHandler(previous);
 }

@@ -17,9 +17,12 @@ TempBase::TempBase() : paths_(dir_.path()) {
 }
 
 namespace {
-QString SourceFile(const QString& folder, const QString& name) {
+QString SourcePath(const QString& folder, const QString& name) {
     const QString root = qEnvironmentVariable("QM_SOURCE_DIR", QStringLiteral(QM_SOURCE_DIR_DEFAULT));
-    QFile f(root + QStringLiteral("/tests/") + folder + QLatin1Char('/') + name);
+    return root + QStringLiteral("/tests/") + folder + QLatin1Char('/') + name;
+}
+QString SourceFile(const QString& folder, const QString& name) {
+    QFile f(SourcePath(folder, name));
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error(folder.toStdString() + " file not found: " + name.toStdString());
     return QString::fromUtf8(f.readAll());
@@ -29,6 +32,8 @@ QString SourceFile(const QString& folder, const QString& name) {
 QString FixtureText(const QString& name) { return SourceFile(QStringLiteral("fixtures"), name); }
 
 QString GoldenText(const QString& name) { return SourceFile(QStringLiteral("golden"), name); }
+
+QString GoldenPath(const QString& name) { return SourcePath(QStringLiteral("golden"), name); }
 
 void TempBase::RunFixture(const QString& name) {
     const QByteArray sql = FixtureText(name).toUtf8();

@@ -31,5 +31,7 @@ private:
 QString FixtureText(const QString& name);
 // tests/golden/<name>, read whole: expected figures worked out by hand.
 QString GoldenText(const QString& name);
+// Where tests/golden/<name> lies (whether or not it exists yet).
+QString GoldenPath(const QString& name);
 
 }  // namespace qm::test
