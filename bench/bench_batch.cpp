@@ -58,12 +58,12 @@ void Run(Context& ctx) {
     const double loadMs = BestOfMs([&] { loaded = sheet.Load(); });
     PrintRatio(QStringLiteral("batch sheet: load %1 rows with their checks").arg(loaded), loadMs, baseline, rawMs);
     std::printf("  the loaded sheet with its codes: +%.1f MB of heap\n", heapLoaded - heapBefore);
-    AllputSheet::SaveResult result{};
+    SheetSave result{};
     // Every save replaces the month the previous one wrote, as the baseline does.
     const double saveMs = BestOfMs([&] { result = sheet.Save(); });
     PrintRatio(QStringLiteral("batch sheet: audit and save %1 rows (one transaction)").arg(loaded), saveMs, baseline,
                rawMs);
-    if (result != AllputSheet::SaveResult::SavedWithErrors && result != AllputSheet::SaveResult::Saved)
+    if (result != SheetSave::SavedWithErrors && result != SheetSave::Saved)
         std::printf("  (the save did not complete: %s)\n", ui.Texts().join(QLatin1Char('|')).toUtf8().constData());
     {
         db::Query q(c);

@@ -70,7 +70,7 @@ void Run(Context& ctx) {
     // The save checks and codes every row, then replaces month 1 in one transaction.
     auto save = [&] {
         const auto r = sheet->Save();
-        if (r != MonputSheet::SaveResult::Saved && r != MonputSheet::SaveResult::SavedWithErrors) std::abort();
+        if (r != SheetSave::Saved && r != SheetSave::SavedWithErrors) std::abort();
     };
     save();  // month 1 stored once, so every timed save replaces it
     std::printf("  the audited sheet with its codes: +%.1f MB of heap\n", HeapMb() - heapBefore);

@@ -62,4 +62,9 @@ QString FirstLines(const QStringList& lines, qsizetype shown) {
     return lines.mid(0, shown).join(u'\n') + QStringLiteral("\n……另有%1行同样未保存。").arg(lines.size() - shown);
 }
 
+QString RowWords(int shownRow, QStringView name) {
+    const QString row = QStringLiteral("第%1行").arg(shownRow);
+    return name.isEmpty() ? row : row + QuotedText(name, u"（", u"）");
+}
+
 }  // namespace qm

@@ -28,6 +28,9 @@ QString VisibleText(QStringView text);
 inline constexpr qsizetype kQuotedChars = 24;
 QString QuotedText(QStringView text, QStringView open = u"“", QStringView close = u"”",
                    qsizetype cutAfter = kQuotedChars);
+// A sheet row as every message names it: "第3行（张三）", the row as the person counts it and the
+// name in its brackets; "第3行" when the name is empty.
+QString RowWords(int shownRow, QStringView name);
 // The lines of a message about rows, one a row: the first `shown` of them and how many more.
 // A message names rows, it does not list a whole sheet.
 inline constexpr qsizetype kLinesShown = 10;

@@ -244,7 +244,7 @@ void TDataSet::Close() {
     Notify(dnAfterClose);
 }
 
-void TDataSet::ReadOnlyError() const { throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset")); }
+void TDataSet::ReadOnlyError() const { throw EDatabaseError(QStringLiteral("不能修改只读的数据集")); }
 
 void TDataSet::CheckActive() const {
     if (!Active()) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
@@ -362,7 +362,7 @@ TBookmark TDataSet::Bookmark() const {
 void TDataSet::GotoBookmark(TBookmark b) {
     CheckBrowse();
     const int p = StoredPos(b);
-    if (p < 0) throw EDatabaseError(QStringLiteral("Record not found"));
+    if (p < 0) throw EDatabaseError(QStringLiteral("找不到该记录"));
     bof_ = eof_ = false;
     MoveTo(p);
 }
@@ -468,7 +468,7 @@ void TDataSet::Delete() {
     CheckActive();
     if (state_ == dsInsert) return Cancel();
     if (!CanModify()) ReadOnlyError();
-    if (StoredCount() == 0) throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (StoredCount() == 0) throw EDatabaseError(QStringLiteral("数据集中没有记录，不能进行此操作"));
     if (state_ == dsEdit) {
         // A pending edit is dropped first, so that listeners read the stored values.
         state_ = dsBrowse;

@@ -8,7 +8,7 @@
 namespace qm::db {
 
 QString PersonWords(const QString& name, const QString& number) {
-    return QuotedText(name) + QStringLiteral("（编号") + QuotedText(number) + QStringLiteral("）");
+    return QuotedText(name) + QStringLiteral("（姓名编号") + QuotedText(number) + QStringLiteral("）");
 }
 
 MonthSource::MonthSource(Connection& c, const char* table, const char* monthColumn, QStringList columns)

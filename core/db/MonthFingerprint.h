@@ -73,7 +73,7 @@ public:
 
     // The fingerprint of the month's rows.
     RowsFingerprint FingerprintMonth(Month m);
-    // Who a stored row is, for a message ("“张三”（编号“001”）"); empty when there is no such row.
+    // Who a stored row is, for a message ("“张三”（姓名编号“001”）"); empty when there is no such row.
     QString PersonOf(long long id);
     // How many rows the month holds.
     long long CountMonth(Month m);
@@ -112,7 +112,7 @@ public:
     // `change` says what changed first, when known ("“张三”（编号“001”）的数据已被改动").
     MonthNotLoaded(Kind kind, long long a, long long b, QString change = {});
     Kind kind() const { return kind_; }
-    // What the person is told about `what` ("期初名单", "3月名册", "3月工资").
+    // What the person is told about `what` ("期初名单", "3月名单", "3月工资").
     QString Message(const QString& what) const;
 
 private:

@@ -55,7 +55,7 @@ private:
 };
 
 // Runs a save's `store` and, when it stored nothing, tells the person why and makes the row
-// concerned the current cell (`what` names the rows: "期初名单", "3月名册", "3月工资"): the
+// concerned the current cell (`what` names the rows: "期初名单", "3月名单", "3月工资"): the
 // month changed since the sheet was loaded; a row written back changed since it was read, which
 // asks whether to give the edits up (No the default; Yes runs `reload`, which shows the stored
 // rows again); a RowRefusal; a SaveFailed. Answers Saved when `store` ran through (the caller

@@ -5,6 +5,7 @@
 #include "core/base/Progress.h"
 #include "core/base/TextCheck.h"
 #include "core/db/Db.h"
+#include "core/db/MonthFingerprint.h"
 #include "core/report/Fmt.h"
 #include "core/sheet/SheetBook.h"
 #include "core/wage/WageAudit.h"
@@ -399,9 +400,9 @@ QString PaymentProblemsText(const PaymentList& list) {
     for (size_t i = 0; i < list.problems.size() && i < kProblemsNamed; ++i) {
         const PaymentProblem& p = list.problems[i];
         const size_t l = size_t(p.line);
-        rows << QStringLiteral("%1（姓名编号%2）%3月：%4")
-                    .arg(QuotedText(list.lines.Name(l), {}, {}), QuotedText(list.lines.Number(l), {}, {}),
-                         QString::number(p.month), QuotedText(p.text));
+        rows << QStringLiteral("%1%2月：%3")
+                    .arg(db::PersonWords(list.lines.Name(l), list.lines.Number(l)), QString::number(p.month),
+                         QuotedText(p.text));
     }
     if (list.problems.size() > kProblemsNamed) rows << QStringLiteral("等，共%1条。").arg(list.problems.size());
     return QStringLiteral("以下工资合计不是数字，未计入合计，请在工资录入或工资错误信息中改正：\n") +

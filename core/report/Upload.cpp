@@ -169,8 +169,8 @@ private:
     }
 
     [[noreturn]] void Refuse(const StaffRowView& row, const QString& number, const QString& what) const {
-        throw Error(QStringLiteral("上报文件“%1”未能生成：%2（姓名编号%3）%4。请在期初名单中改正后再上报。")
-                        .arg(Native(target_), QuotedText(row.Text(kName), {}, {}), QuotedText(number), what));
+        throw Error(QStringLiteral("上报文件“%1”未能生成：%2%3。请在期初名单中改正后再上报。")
+                        .arg(Native(target_), db::PersonWords(row.Text(kName), number), what));
     }
 
     // A text the list check judges, as the file's bytes; refuses the row when it holds a

@@ -308,7 +308,7 @@ private:
 // What an entry sheet asks before a save that stops at the empty name of `shownRow` (counted
 // as the person sees it) and would leave out `rowsLeft` filled rows below it.
 // Asked before a save that stops at an empty name at `shownRow` would leave `rowsLeft` filled rows
-// out of `what` ("期初名单", "3月名册", "3月工资"), which then holds `rowsSaved` rows instead of
+// out of `what` ("期初名单", "3月名单", "3月工资"), which then holds `rowsSaved` rows instead of
 // the `stored` it holds now.
 QString RowsLeftQuestion(int shownRow, int rowsLeft, int rowsSaved, const QString& what, long long stored);
 

@@ -38,12 +38,10 @@ public:
     void FillEditorLists();
     static QStringList BirthYears();            // "1932".."2003"
     static constexpr int kBirthYearIndex = 10;  // "1942"
-
-    using SaveResult = SheetSave;
     // 生成代码/审核/保存: checks every row and replaces the stored list in one transaction, as
     // every staff sheet saves (SaveStaffSheet). Refused also when the sheet does not hold the
     // whole list it was loaded from; nothing was stored then, and the sheet keeps its rows.
-    SaveResult Save();
+    SheetSave Save();
 
     // 清空: through the main window's clear of the start-of-period rows; empties the sheet
     // only when that cleared them. Answers whether it did.

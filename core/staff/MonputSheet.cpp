@@ -94,7 +94,8 @@ SheetSave MonputSheet::Save() {
     const UnitClass dep = ctx_.state.DepClass;
     const StaffSaveRun run = SaveStaffSheet(
         ctx_, book_, codes_,
-        {StaffForm::MonthlyList, MonthListName(month_), month_, /*cleanNames=*/false, QStringLiteral("保存成功！"),
+        {StaffForm::MonthlyList, staffvalue::ListName(month_), month_, /*cleanNames=*/false,
+         QStringLiteral("保存成功！"),
          /*savedAsConfirmation=*/false},
         [&](const StaffListWriter::Rows& rows) {
             StaffListWriter(ctx_.db, month_, StaffColumnsFor(dep)).Replace(rows, edits_.Load(), &ctx_.pb);
@@ -108,16 +109,16 @@ SheetSave MonputSheet::Save() {
 
 QString MonputSheet::DiscardQuestion() const {
     return month_.Text() + QStringLiteral(
-                               "月名册已在库中改动，上面名单的修改尚未保存。\n"
+                               "月名单已在库中改动，上面名单的修改尚未保存。\n"
                                "是否放弃未保存的修改，重新显示库中的名单？");
 }
 
 bool MonputSheet::LoadsOnOpen(qm::Month month) {
     if (!edits_.Dirty()) return true;
     if (month == month_) return !KeepOnReopen();
-    if (ctx_.ui.AskYesNoDefaultNo(month_.Text() + QStringLiteral("月名册尚未保存，是否放弃修改？"))) return true;
-    ctx_.ui.Info(QStringLiteral("%1月名册的修改尚未保存，没有打开%2月名册。\n"
-                                "请先保存%1月名册（或放弃其修改）后再打开%2月名册。")
+    if (ctx_.ui.AskYesNoDefaultNo(month_.Text() + QStringLiteral("月名单尚未保存，是否放弃修改？"))) return true;
+    ctx_.ui.Info(QStringLiteral("%1月名单的修改尚未保存，没有打开%2月名单。\n"
+                                "请先保存%1月名单（或放弃其修改）后再打开%2月名单。")
                      .arg(month_.Text(), month.Text()));
     return false;
 }

@@ -37,11 +37,9 @@ public:
     // default, keeps it). Nothing is stored.
     enum class ImportResult { Declined, Empty, Imported };
     ImportResult Import(std::optional<qm::Month> from);
-
-    using SaveResult = SheetSave;
     // 保存: checks every row and replaces the stored month in one transaction, as every staff
     // sheet saves (SaveStaffSheet): "保存成功！" when every row passed.
-    SaveResult Save();
+    SheetSave Save();
 
     // The last row of the list: the row above the first one without a name.
     int LastDataRow() const;

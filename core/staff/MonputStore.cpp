@@ -26,8 +26,6 @@ long long PutStaffRows(TSheetBook& book, int firstRow, const std::vector<StaffTe
     return std::clamp<long long>(book.MaxRow() - firstRow + 1, 0, (long long)rows.size());
 }
 
-QString MonthListName(Month month) { return month.Text() + QStringLiteral("月名册"); }
-
 bool MonthHasErrorRows(db::Connection& c, Month month) { return StaffTable(c).HasFailedRows(month); }
 
 std::vector<BadCell> FindNonNumericWorkYears(int firstRow, int lastRow, const CellReader& cell) {
@@ -37,12 +35,6 @@ std::vector<BadCell> FindNonNumericWorkYears(int firstRow, int lastRow, const Ce
         if (!staffvalue::WorkYears(cell(r, kWorkCol))) bad.push_back({r, kWorkCol, QStringLiteral("其中本岗位年限")});
     }
     return bad;
-}
-
-QString BadCellMessage(const BadCell& bad, const QString& name) {
-    return QStringLiteral("第%1行%2的“%3”不是数字，请核实！")
-        .arg(StaffShownRow(bad.row))
-        .arg(QuotedText(name, u"（", u"）"), bad.header);
 }
 
 }  // namespace qm

@@ -35,13 +35,6 @@ using StaffTexts = std::array<QString, kStaffSheetTexts>;
 // A cell of the sheet being saved, 1-based.
 using CellReader = std::function<QString(int row, int col)>;
 
-// The sheet's text and code columns of each coded attribute.
-constexpr int StaffTextColOf(StaffAttr a) { return SheetColOf(a); }
-constexpr int StaffCodeColOf(StaffAttr a) { return CodeColOf(a); }
-
-// The shown texts of a stored row.
-inline StaffTexts StaffTextsOf(const StaffRecord& r) { return StaffTable::SheetTexts(r); }
-
 // Every stored row of the month, in id order (the sheet load); with `fingerprint`, the fingerprint
 // of the rows read: what the sheet is then loaded from.
 std::vector<StaffTexts> LoadMonthRows(db::Connection& c, Month month, db::RowsFingerprint* fingerprint = nullptr);
@@ -61,10 +54,5 @@ struct BadCell {
 };
 // Work-year cells of rows first..last that are neither blank nor a number.
 std::vector<BadCell> FindNonNumericWorkYears(int firstRow, int lastRow, const CellReader& cell);
-// "第5行（张三）的“参加工作年限”不是数字，请核实！"
-QString BadCellMessage(const BadCell& bad, const QString& name);
-
-// What a month's list is called in the messages: "3月名册".
-QString MonthListName(Month month);
 
 }  // namespace qm

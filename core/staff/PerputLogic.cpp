@@ -277,7 +277,7 @@ SaveResult PerputLogic::Write(const PersonInput& in, std::optional<long long> id
             return Update(table, rec, *id);
         } else {
             // A row deleted meanwhile is not reported as modified.
-            if (table.Update(*id, rec) != 1) throw db::Error(QStringLiteral("no such row"));
+            if (table.Update(*id, rec) != 1) throw db::Error(QStringLiteral("该人员已不在库中"));
         }
     } catch (const std::exception& e) {
         r.kind = SaveResult::Failed;

@@ -68,10 +68,6 @@ SheetSave StaffErrorList::Save() {
     const QString note = rep.Note([this](int r, int c) { return book_.GetCellText(r, c); });
     if (note.isEmpty()) return run.result;
     // The skipped rows keep what the person typed: no reload over them.
-    for (const BadCell& b : rep.badNumbers) {
-        book_.SetSelection(b.row, b.col, b.row, b.col);
-        book_.SetPattern(TSheetBook::kMarkPattern, 200, 255);
-    }
     ctx_.ui.MessageDlg(note, DlgKind::Warning, DlgButtons::Ok);
     return SheetSave::SavedInPart;
 }

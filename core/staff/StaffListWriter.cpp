@@ -23,9 +23,7 @@ namespace {
 
 QString FailureMessage(int row, const QString& name, const QString& reason) {
     if (row <= 0) return QStringLiteral("保存失败：%1\n已保存的数据没有改变。").arg(reason);
-    return QStringLiteral("保存失败：第%1行（%2）：%3\n已保存的数据没有改变。")
-        .arg(StaffShownRow(row))
-        .arg(QuotedText(name), reason);
+    return QStringLiteral("保存失败：%1：%2\n已保存的数据没有改变。").arg(RowWords(StaffShownRow(row), name), reason);
 }
 
 }  // namespace
@@ -35,14 +33,10 @@ SaveFailure::SaveFailure(int row, QString name, QString reason)
 
 QString WrongSaveReport::Note(const CellReader& cell) const {
     QStringList lines;
-    const auto who = [&](int r) { return QuotedText(CleanName(cell(r, 1))); };
+    const auto row = [&](int r) { return RowWords(StaffShownRow(r), CleanName(cell(r, 1))); };
     for (int r : noIdRows)
-        lines << QStringLiteral("第%1行（%2）是在本表中插入的行，不在数据库中，未保存；请在原名册中添加。")
-                     .arg(StaffShownRow(r))
-                     .arg(who(r));
-    for (const BadCell& b : badNumbers) lines << BadCellMessage(b, who(b.row)) + QStringLiteral("该行未保存。");
-    for (int r : notFound)
-        lines << QStringLiteral("第%1行（%2）不是本表读入的行，未保存。").arg(StaffShownRow(r)).arg(who(r));
+        lines << row(r) + QStringLiteral("是在本表中插入的行，不在数据库中，未保存；请在原名单中添加。");
+    for (int r : notFound) lines << row(r) + QStringLiteral("不是本表读入的行，未保存。");
     return FirstLines(lines);
 }
 
@@ -64,6 +58,8 @@ std::optional<QString> StaffListWriter::Convert(const Rows& rows, int row, Staff
     rec.sNumber = RtlTrim(cell(row, 2));
     rec.sBirth = TextOrNull(cell(row, 6));
     for (int col : {kWorksCol, kWorkCol}) {
+        // The save flow refuses work years that are no number first (SaveStaffSheet); the writer
+        // refuses them all the same, so that no caller can store text in a number column.
         const auto v = staffvalue::WorkYears(cell(row, col));
         if (!v) return QStringLiteral("“%1”不是数字").arg(staffvalue::ColumnName(col));
         (col == kWorksCol ? rec.sWorks : rec.sWork) = *v;
@@ -72,9 +68,9 @@ std::optional<QString> StaffListWriter::Convert(const Rows& rows, int row, Staff
         const StaffAttr a = StaffAttr(i);
         if (!Stores(columns_, a)) continue;
         // A blank text is null, and so is its code, whatever the code cell holds.
-        rec.Text(a) = TextOrNull(cell(row, StaffTextColOf(a)));
+        rec.Text(a) = TextOrNull(cell(row, SheetColOf(a)));
         rec.Code(a).reset();
-        const QString code = RtlTrim(cell(row, StaffCodeColOf(a)));
+        const QString code = RtlTrim(cell(row, CodeColOf(a)));
         if (!rec.Text(a) || code.isEmpty()) continue;
         const std::optional<int> v = RtlStrToInt(code);
         if (!v) return QStringLiteral("“%1”的代码无效").arg(QString::fromUtf8(AttrRow(a).caption));
@@ -153,10 +149,6 @@ std::vector<db::RowBack<StaffRecord>> StaffListWriter::RowsBack(const Rows& rows
         const auto was = read.find(id);
         if (was == read.end()) {
             rep.notFound.push_back(row);
-            continue;
-        }
-        if (const std::vector<BadCell> bad = FindNonNumericWorkYears(row, row, cell); !bad.empty()) {
-            rep.badNumbers.insert(rep.badNumbers.end(), bad.begin(), bad.end());
             continue;
         }
         if (const std::optional<QString> bad = Convert(rows, row, rec)) throw SaveFailure(row, rec.sName, *bad);

@@ -44,10 +44,9 @@ private:
 
 // What a write-back of corrected rows did.
 struct WrongSaveReport {
-    int updated = 0;                  // rows written
-    std::vector<int> noIdRows;        // sheet rows without a stored id (inserted on the sheet): skipped
-    std::vector<BadCell> badNumbers;  // work-year cells that are not numbers: their rows skipped
-    std::vector<int> notFound;        // rows whose id is none the list read (another month's): skipped
+    int updated = 0;            // rows written
+    std::vector<int> noIdRows;  // sheet rows without a stored id (inserted on the sheet): skipped
+    std::vector<int> notFound;  // rows whose id is none the list read (another month's): skipped
     // A note for the person on the skipped rows, empty when none was skipped.
     QString Note(const CellReader& cell) const;
 };

@@ -41,9 +41,8 @@ QString WorkYearsRefusal(const std::vector<BadCell>& bad, const CellReader& cell
     QStringList named;
     for (size_t i = 0; i < bad.size() && i < kBadCellsNamed; ++i) {
         const BadCell& b = bad[i];
-        named << QStringLiteral("第%1行%2的%3%4")
-                     .arg(StaffShownRow(b.row))
-                     .arg(QuotedText(cell(b.row, 1), u"（", u"）"), b.header, QuotedText(cell(b.row, b.col)));
+        named << QStringLiteral("%1的%2%3")
+                     .arg(RowWords(StaffShownRow(b.row), cell(b.row, 1)), b.header, QuotedText(cell(b.row, b.col)));
     }
     const QString more = bad.size() > kBadCellsNamed ? QStringLiteral("等%1处").arg(bad.size()) : QString();
     return QStringLiteral(

@@ -25,7 +25,7 @@ class TSheetBook;
 // How a sheet saves.
 struct StaffSaveWay {
     StaffForm form;
-    // What the questions and refusals name: "期初名单", "3月名册".
+    // What the questions and refusals name: "期初名单", "3月名单".
     QString listName;
     // The month whose stored list the save replaces, so that the rows-left question says what
     // the save takes from it; none when rows are written back one by one (the error list).

@@ -9,7 +9,7 @@ std::vector<WrongRow> LoadErrorRows(db::Connection& c, Month month, int mode) {
         if ((mode == 0 || mode == 1) && r.sIsok != (mode == 0 ? QStringLiteral("0") : QStringLiteral("1"))) continue;
         WrongRow w;
         w.id = r.id;
-        w.texts = StaffTextsOf(r);
+        w.texts = StaffTable::SheetTexts(r);
         for (size_t i = 0; i < w.codes.size(); ++i)
             if (r.code[i]) w.codes[i] = QString::number(*r.code[i]);
         w.stored = r;

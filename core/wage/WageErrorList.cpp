@@ -158,10 +158,9 @@ SheetSave WageErrorList::RefuseBadAmount(const CheckedRow& r) {
 QString WageErrorList::NotStoredText(const CheckedRow& r) {
     // Inserted or pasted rows carry no id: there is no stored row to update. A row whose number
     // was cleared is still updated (flagged), so its corrected amounts are not dropped.
-    return (r.id ? QStringLiteral("第%1行（%2）不是本表读入的行，未保存。")
-                 : QStringLiteral("第%1行（%2）是在本表中插入的行，不在数据库中，未保存；请在工资表中添加。"))
-        .arg(WageShownRow(r.row))
-        .arg(QuotedText(r.check.name));
+    return RowWords(WageShownRow(r.row), r.check.name) +
+           (r.id ? QStringLiteral("不是本表读入的行，未保存。")
+                 : QStringLiteral("是在本表中插入的行，不在数据库中，未保存；请在工资表中添加。"));
 }
 
 SheetSave WageErrorList::Store(const std::vector<db::RowBack<WageSaveRow>>& back) {

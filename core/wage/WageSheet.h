@@ -68,8 +68,7 @@ public:
     // stored month is as it was and a message names the row. Only the month as this sheet
     // loaded it (or last stored it) is replaced, and only while the sheet holds all it was given;
     // a sheet that holds one staff number on two rows is refused, naming both persons.
-    using SaveResult = SheetSave;
-    SaveResult Save();
+    SheetSave Save();
 
     // The month has rows that fail the roster or the limits.
     bool HasErrors() const;

@@ -332,9 +332,9 @@ void TFrm_allput::BitBtn4Click() {
     // The error list stores start-of-period rows: unsaved rows here are saved or given up
     // first, or the list stays shut, so that no save of this sheet is refused afterwards.
     const auto save = [this] {
-        const AllputSheet::SaveResult r = sheet_->Save();
+        const SheetSave r = sheet_->Save();
         Paint();
-        return r == AllputSheet::SaveResult::Saved || r == AllputSheet::SaveResult::SavedWithErrors;
+        return r == SheetSave::Saved || r == SheetSave::SavedWithErrors;
     };
     if (!registerMode_ && !sheet_->Edits().SettleBeforeStoringForm(ctx_.ui, save, [this] { FillSheet(); })) return;
     const bool rows = sheet_->ErrorListHasRows();

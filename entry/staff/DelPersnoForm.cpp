@@ -125,9 +125,9 @@ void TFrm_delPersno::BitBtn1Click() {
     N9->setEnabled(true);
     if (ListUnsaved) {
         // The query reads the stored list; persons only on the monthly list's sheet are not in it.
-        const QString note = month_.Text() + QStringLiteral("月名册尚未保存，查询只能查到已保存的人员。");
+        const QString note = month_.Text() + QStringLiteral("月名单尚未保存，查询只能查到已保存的人员。");
         sb1_->setText(QStringLiteral("提示：") + note);
-        ctx_.ui.Info(note + QStringLiteral("\n请先保存本月名册，再核对删除！"));
+        ctx_.ui.Info(note + QStringLiteral("\n请先保存本月名单，再核对删除！"));
     }
 }
 

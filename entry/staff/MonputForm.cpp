@@ -209,7 +209,7 @@ bool TFrm_monput::MayLeave(AppContext& ctx) {
     w->raise();
     w->activateWindow();
     return ctx.ui.AskYesNoDefaultNo(w->sheet_.Month().Text() +
-                                    QStringLiteral("月名册已经更改，尚未保存。\n是否不保存，直接退出？"));
+                                    QStringLiteral("月名单已经更改，尚未保存。\n是否不保存，直接退出？"));
 }
 
 void TFrm_monput::Run(const std::function<void()>& handler) { Guarded(ctx_.ui, handler); }
@@ -265,9 +265,9 @@ bool TFrm_monput::B3Click() {
     view_->CommitPendingEdit();
     editors_->CloseAll();
     BitBtn2Click();
-    const MonputSheet::SaveResult r = sheet_.Save();
+    const SheetSave r = sheet_.Save();
     SetStatus(sheet_.Status());
-    using R = MonputSheet::SaveResult;
+    using R = SheetSave;
     const bool saved = r == R::Saved || r == R::SavedWithErrors;
     // A save that stored nothing keeps the person's rows: the list stays in edit mode, so that
     // they can be put right and saved again.

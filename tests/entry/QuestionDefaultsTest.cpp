@@ -120,7 +120,7 @@ TEST(QuestionDefaults, EveryQuestionThatGivesWorkUpKeepsItOnItsDefault) {
              TFrm_mon f(env.ctx, Month(2));
              return ClosingKeepsTyped(f, 2, 2);
          }},
-        {"2月名册尚未保存，是否放弃修改",
+        {"2月名单尚未保存，是否放弃修改",
          [](MonputEnv& env) {
              TypedList w(env);
              TFrm_monput::ShowList(env.ctx, Month(3));

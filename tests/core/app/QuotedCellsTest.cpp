@@ -67,10 +67,6 @@ TEST_F(QuotedCells, EveryMessageShowsTheStartOfAHostileCellReadableAndStaysShort
              sheet.Save();
              return LastShown();
          }},
-        {"monthly list, a bad number's person",
-         [&] {
-             return BadCellMessage({3, kWorksCol, QString()}, hostile);
-         }},
         {"a staff number twice", [&] { return staffvalue::NumberTwiceText(hostile, hostile, hostile, Month(2)); }},
         {"wage sheet, an amount", [&] { return WageNotNumberMessage(2, WageColumnHeader(3), hostile); }},
         {"wage sheet, an amount of characters outside the BMP",

@@ -109,7 +109,7 @@ protected:
         sheets = {
             {"batch sheet", QStringLiteral("期初名单"), QStringLiteral("Staff_moninfo"), 0, 1, 3,
              [this] { batch.Load(); }, [this, stored] { return stored(batch.Save()); }, &batch.Edits(), &book, &staff},
-            {"monthly list", QStringLiteral("2月名册"), QStringLiteral("Staff_moninfo"), 2, 1, 3,
+            {"monthly list", QStringLiteral("2月名单"), QStringLiteral("Staff_moninfo"), 2, 1, 3,
              [this] { list.Load(); }, [this, stored] { return stored(list.Save()); }, &list.Edits(), &monthBook,
              &staff},
             {"wage sheet", QStringLiteral("3月工资"), QStringLiteral("Wage_Info"), 3, 2, 2, [this] { wages.Load(); },
@@ -121,7 +121,7 @@ protected:
 TEST_F(SaveRefusal, AMonthChangedSinceTheLoadOrASheetThatLostRowsIsNeverReplaced) {
     using Kind = db::MonthNotLoaded::Kind;
     const char* const add = "insert into %1 (sMon, sName, sNumber) values (?, '新人', 'N1')";
-    const QString added = QStringLiteral("库中新增了“新人”（编号“N1”）");
+    const QString added = QStringLiteral("库中新增了“新人”（姓名编号“N1”）");
     const struct {
         const char* what;
         std::function<void(const Sheet&)> change;
@@ -146,7 +146,7 @@ TEST_F(SaveRefusal, AMonthChangedSinceTheLoadOrASheetThatLostRowsIsNeverReplaced
          Kind::Changed, 5, added, true},
         {"a name corrected",
          [&](const Sheet& s) { Change(s, "update %1 set sName='改' where sMon=? and sName='人2'"); }, Kind::Changed, 4,
-         QStringLiteral("“改”（编号“2”）的数据已被改动")},
+         QStringLiteral("“改”（姓名编号“2”）的数据已被改动")},
         {"a row deleted", [&](const Sheet& s) { Change(s, "delete from %1 where sMon=? and sName='人2'"); },
          Kind::Changed, 3, QStringLiteral("读入时的第2人已从库中删去")},
         {"a value moved to another column",
@@ -154,14 +154,14 @@ TEST_F(SaveRefusal, AMonthChangedSinceTheLoadOrASheetThatLostRowsIsNeverReplaced
              Change(s, s.table == "Wage_Info" ? "update %1 set sN2=sN1, sN1=null where sMon=?"
                                               : "update %1 set sWork=sWorks, sWorks=null where sMon=?");
          },
-         Kind::Changed, 4, QStringLiteral("“人1”（编号“1”）的数据已被改动")},
+         Kind::Changed, 4, QStringLiteral("“人1”（姓名编号“1”）的数据已被改动")},
         {"two rows' names swapped",
          [&](const Sheet& s) {
              Change(s,
                     "update %1 set sName=case sName when '人1' then '人2' else '人1' end "
                     "where sMon=? and sName in ('人1', '人2')");
          },
-         Kind::Changed, 4, QStringLiteral("“人2”（编号“1”）的数据已被改动")},
+         Kind::Changed, 4, QStringLiteral("“人2”（姓名编号“1”）的数据已被改动")},
         // Its commit falls right after the save's: only a stamp taken before that commit tells it.
         {"a row added by another program as the save commits",
          [&](const Sheet& s) {
@@ -181,7 +181,7 @@ TEST_F(SaveRefusal, AMonthChangedSinceTheLoadOrASheetThatLostRowsIsNeverReplaced
         // Loaded from one month, its month became another (nothing written since): it never held
         // the rows of the month it would replace.
         {"a sheet loaded from another month", [&](const Sheet& s) { s.edits->Load().month = Month(s.month + 1); },
-         Kind::Changed, 4, QStringLiteral("库中新增了“人1”（编号“1”）"), false, false, 0},
+         Kind::Changed, 4, QStringLiteral("库中新增了“人1”（姓名编号“1”）"), false, false, 0},
         {"edits a save would still store, the month opened again",
          [&](const Sheet& s) {
              {
@@ -493,7 +493,7 @@ TEST_F(SecondWriter, NoSingleRecordWriterUndoesAStoredChangeItDidNotSee) {
         const Writer& writer;
         const char* change;  // what the other program commits
         QString said;
-        const char* stored;  // 2月名册 and the unit afterwards
+        const char* stored;  // 2月名单 and the unit afterwards
         int yes = 1;         // questions answered Yes; the next one is answered No
     } cases[] = {
         {"修改 of a person corrected", modify, "update Staff_moninfo set sName='甲正' where sName='甲'",

@@ -111,8 +111,8 @@ TEST_F(PaymentListTest, ATotalThatIsNoNumberIsAnErrorRowNamedByPersonAndMonth) {
     EXPECT_FALSE(sheet.IsMarked(3, 7));
     const QString text = PaymentProblemsText(list);
     EXPECT_EQ(text, QStringLiteral("以下工资合计不是数字，未计入合计，请在工资录入或工资错误信息中改正：\n"
-                                   "王一（姓名编号1）5月：“Infinity”\n王二（姓名编号2）3月：“”\n"
-                                   "王二（姓名编号2）4月：“３０００”"))
+                                   "“王一”（姓名编号“1”）5月：“Infinity”\n“王二”（姓名编号“2”）3月：“”\n"
+                                   "“王二”（姓名编号“2”）4月：“３０００”"))
         << text.toStdString();
     EXPECT_EQ(PaymentProblemsText(BuildPaymentList(base.db(), 6, 6)), QString());
 }

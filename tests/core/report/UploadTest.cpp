@@ -279,7 +279,7 @@ TEST_F(UploadTest, StoredFormsOfValuesAreWrittenAsReadAndAFailureMidListWritesNo
     ui.Clear();
     EXPECT_FALSE(upload::Run(db(), ui, base.paths(), Kind::StaffRegister, QStringLiteral("12345678X")));
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_TRUE(ui.shown[0].text.contains(QStringLiteral("李四（姓名编号“A002”）的本岗位年限“两年”")))
+    EXPECT_TRUE(ui.shown[0].text.contains(QStringLiteral("“李四”（姓名编号“A002”）的本岗位年限“两年”")))
         << ui.shown[0].text.toStdString();
     EXPECT_THROW(upload::Write(db(), base.paths(), Kind::TalentSummary, QStringLiteral("12345678X")), upload::Error);
     EXPECT_TRUE(QDir(base.paths().Rcsb()).entryList(QDir::Files).isEmpty());

@@ -49,7 +49,7 @@ TEST_F(AllputSheetTest, FillSheetLoadsStoredRowsInEntryOrderAndMarksFailingCells
     QStringList bad = GoodRow(QStringLiteral("李四"), QStringLiteral("A2"));
     bad[2] = QStringLiteral("男性");
     PutRow(4, bad);
-    ASSERT_EQ(sheet.Save(), AllputSheet::SaveResult::SavedWithErrors);
+    ASSERT_EQ(sheet.Save(), SheetSave::SavedWithErrors);
     db().Exec(QStringLiteral("update Staff_moninfo set id=id+100 where sNumber='A1'"));  // A1 now entered last
 
     book.SetCellText(9, 1, QStringLiteral("stale"));
@@ -71,7 +71,7 @@ TEST_F(AllputSheetTest, SaveStoresTheSheetAndReportsSuccessWithMenusRefreshed) {
     PutRow(4, GoodRow(QStringLiteral("O'Neil"), QStringLiteral("A2")));
     book.SetCellText(4, 4, QStringLiteral("1"));  // shorthand for 是
     EXPECT_TRUE(sheet.Dirty());
-    ASSERT_EQ(sheet.Save(), AllputSheet::SaveResult::Saved);
+    ASSERT_EQ(sheet.Save(), SheetSave::Saved);
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("[名册清单]保存成功！")});
     EXPECT_EQ(ui.shown[0].kind, DlgKind::Confirmation);
     EXPECT_EQ(ui.shown[0].buttons, DlgButtons::YesOnly);
@@ -90,7 +90,7 @@ TEST_F(AllputSheetTest, SaveStoresTheSheetAndReportsSuccessWithMenusRefreshed) {
 
 TEST_F(AllputSheetTest, AnEmptyNumberIsStoredFailingAndMarked) {
     PutRow(3, GoodRow(QStringLiteral("张三"), QString()));
-    ASSERT_EQ(sheet.Save(), AllputSheet::SaveResult::SavedWithErrors);
+    ASSERT_EQ(sheet.Save(), SheetSave::SavedWithErrors);
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("出现错误，请核实！")});
     EXPECT_TRUE(book.IsMarked(3, 2));
     EXPECT_EQ(Stored(QStringLiteral("select quote(sNumber) || sIsok from Staff_moninfo")), QStringLiteral("''0"));
@@ -100,7 +100,7 @@ TEST_F(AllputSheetTest, AnEmptyNumberIsStoredFailingAndMarked) {
     ui.Clear();
     PutRow(3, GoodRow(QStringLiteral("张三"), QStringLiteral("   ")));
     book.ClearRange(3, 2, 3, 2, TSheetBook::ClearFormats);
-    ASSERT_EQ(sheet.Save(), AllputSheet::SaveResult::SavedWithErrors);
+    ASSERT_EQ(sheet.Save(), SheetSave::SavedWithErrors);
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("出现错误，请核实！")});
     EXPECT_TRUE(book.IsMarked(3, 2));
     EXPECT_EQ(Stored(QStringLiteral("select quote(sNumber) || sIsok from Staff_moninfo")), QStringLiteral("''0"));
@@ -111,21 +111,21 @@ TEST_F(AllputSheetTest, RowsBelowAnEmptyNameAreNeverDroppedSilently) {
     PutRow(4, GoodRow(QStringLiteral("李四"), QStringLiteral("A2")));
     PutRow(6, GoodRow(QStringLiteral("王五"), QStringLiteral("A3")));
     ui.answers = {DlgAnswer::No};
-    EXPECT_EQ(sheet.Save(), AllputSheet::SaveResult::Cancelled);
+    EXPECT_EQ(sheet.Save(), SheetSave::Cancelled);
     ASSERT_EQ(ui.Texts().size(), 1);
     EXPECT_TRUE(ui.Texts()[0].contains(QStringLiteral("第3行"))) << ui.Texts()[0].toStdString();
     EXPECT_EQ(Numbers(), QString());
 
     ui.Clear();
     ui.answers = {DlgAnswer::Yes};
-    EXPECT_EQ(sheet.Save(), AllputSheet::SaveResult::Saved);
+    EXPECT_EQ(sheet.Save(), SheetSave::Saved);
     EXPECT_EQ(Numbers(), QStringLiteral("A1|A2"));
 
     // A name of blanks ends the list at its own row.
     ui.Clear();
     book.SetCellText(4, 1, QStringLiteral("   "));
     ui.answers = {DlgAnswer::Yes};
-    EXPECT_EQ(sheet.Save(), AllputSheet::SaveResult::Saved);
+    EXPECT_EQ(sheet.Save(), SheetSave::Saved);
     EXPECT_TRUE(ui.Texts()[0].contains(QStringLiteral("第2行")));
     EXPECT_EQ(Numbers(), QStringLiteral("A1"));
 }
@@ -135,7 +135,7 @@ TEST_F(AllputSheetTest, RowsBelowAnEmptyNameAreNeverDroppedSilently) {
 TEST_F(AllputSheetTest, EveryPastedRowIsSavedBeyondTheLeastSheetLength) {
     PutRow(3, GoodRow(QStringLiteral("张三"), QStringLiteral("A1")));
     ui.answers = {DlgAnswer::Yes};
-    ASSERT_EQ(sheet.Save(), AllputSheet::SaveResult::Saved);
+    ASSERT_EQ(sheet.Save(), SheetSave::Saved);
     ui.Clear();
     QStringList lines;
     for (int i = 1; i <= 17000; ++i) lines << QStringLiteral("人%1\t%1").arg(i);
@@ -143,7 +143,7 @@ TEST_F(AllputSheetTest, EveryPastedRowIsSavedBeyondTheLeastSheetLength) {
     book.SetClipboardText(lines.join(QLatin1Char('\n')));
     EXPECT_EQ(book.EditPaste(), 0);
     ui.answers = {DlgAnswer::Yes};
-    EXPECT_EQ(sheet.Save(), AllputSheet::SaveResult::SavedWithErrors);
+    EXPECT_EQ(sheet.Save(), SheetSave::SavedWithErrors);
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("出现错误，请核实！")});
     EXPECT_EQ(Stored(QStringLiteral("select count(*) from Staff_moninfo where sMon=0")), QStringLiteral("17000"));
     EXPECT_EQ(Stored(QStringLiteral("select sName from Staff_moninfo where sMon=0 order by id desc limit 1")),
@@ -154,18 +154,18 @@ TEST_F(AllputSheetTest, EveryPastedRowIsSavedBeyondTheLeastSheetLength) {
 TEST_F(AllputSheetTest, TheNthPersonIsNamedAsTheNthRow) {
     for (int i = 1; i <= 3; ++i) PutRow(2 + i, GoodRow(QStringLiteral("人%1").arg(i), QStringLiteral("A%1").arg(i)));
     book.SetCellText(5, 7, QStringLiteral("廿"));
-    EXPECT_EQ(sheet.Save(), AllputSheet::SaveResult::BadNumbers);
+    EXPECT_EQ(sheet.Save(), SheetSave::BadNumbers);
     EXPECT_TRUE(ui.Texts().last().contains(QStringLiteral("：第3行（人3）的参加工作年限“廿”")))
         << ui.Texts().last().toStdString();
 }
 
 TEST_F(AllputSheetTest, NothingIsTouchedWithoutAFirstRowOrWithTextInANumberColumn) {
     PutRow(3, GoodRow(QStringLiteral("张三"), QStringLiteral("A1")));
-    ASSERT_EQ(sheet.Save(), AllputSheet::SaveResult::Saved);
+    ASSERT_EQ(sheet.Save(), SheetSave::Saved);
     ui.Clear();
     book.ClearRange(3, 1, 3, 40, 1);
     book.SetCellText(4, 1, QStringLiteral("李四"));
-    EXPECT_EQ(sheet.Save(), AllputSheet::SaveResult::NoData);
+    EXPECT_EQ(sheet.Save(), SheetSave::NoData);
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("第一行没有数据。")});
     EXPECT_EQ(ui.shown[0].kind, DlgKind::Information);
     EXPECT_EQ(Numbers(), QStringLiteral("A1"));
@@ -174,7 +174,7 @@ TEST_F(AllputSheetTest, NothingIsTouchedWithoutAFirstRowOrWithTextInANumberColum
     PutRow(3, GoodRow(QStringLiteral("张三"), QStringLiteral("A9")));
     PutRow(4, GoodRow(QStringLiteral("李四"), QStringLiteral("A2")));
     book.SetCellText(4, 8, QStringLiteral("三年"));
-    EXPECT_EQ(sheet.Save(), AllputSheet::SaveResult::BadNumbers);
+    EXPECT_EQ(sheet.Save(), SheetSave::BadNumbers);
     EXPECT_TRUE(book.IsMarked(4, 8));
     ASSERT_EQ(ui.Texts().size(), 1);
     EXPECT_TRUE(ui.Texts()[0].contains(QStringLiteral("三年")));
@@ -184,14 +184,14 @@ TEST_F(AllputSheetTest, NothingIsTouchedWithoutAFirstRowOrWithTextInANumberColum
 
 TEST_F(AllputSheetTest, AFailedSaveNamesTheRowAndKeepsTheStoredListAndDuty) {
     PutRow(3, GoodRow(QStringLiteral("张三"), QStringLiteral("A1")));
-    ASSERT_EQ(sheet.Save(), AllputSheet::SaveResult::Saved);
+    ASSERT_EQ(sheet.Save(), SheetSave::Saved);
     db().Exec(QStringLiteral("update Staff_moninfo set sGw='出纳'"));
     ui.Clear();
     db().Exec(
         QStringLiteral("create trigger boom before insert on Staff_moninfo when new.sName='坏行' "
                        "begin select raise(abort, 'refused'); end"));
     PutRow(4, GoodRow(QStringLiteral("坏行"), QStringLiteral("A2")));
-    EXPECT_EQ(sheet.Save(), AllputSheet::SaveResult::Failed);
+    EXPECT_EQ(sheet.Save(), SheetSave::Failed);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].kind, DlgKind::Error);  // as every staff list's failed save
     EXPECT_TRUE(ui.shown[0].text.contains(QStringLiteral("第2行")));
@@ -203,12 +203,12 @@ TEST_F(AllputSheetTest, AFailedSaveNamesTheRowAndKeepsTheStoredListAndDuty) {
     // A failed sex check has enabled the error list before the save failed.
     ui.Clear();
     book.SetCellText(4, 3, QStringLiteral("1"));
-    EXPECT_EQ(sheet.Save(), AllputSheet::SaveResult::Failed);
+    EXPECT_EQ(sheet.Save(), SheetSave::Failed);
     EXPECT_TRUE(sheet.ErrorsEnabled());
     book.SetCellText(4, 3, QStringLiteral("男"));
 
     db().Exec(QStringLiteral("drop trigger boom"));
-    ASSERT_EQ(sheet.Save(), AllputSheet::SaveResult::Saved);
+    ASSERT_EQ(sheet.Save(), SheetSave::Saved);
     EXPECT_EQ(Stored(QStringLiteral("select sGw from Staff_moninfo where sNumber='A1'")), QStringLiteral("出纳"));
 }
 

@@ -26,7 +26,7 @@ TEST(StaffErrorList, RowsInsertedInTheListAreSkippedWithANote) {
     env.ui.Clear();
     EXPECT_EQ(list.Save(), SheetSave::SavedInPart);
     ASSERT_EQ(env.ui.Texts().size(), 1);
-    EXPECT_TRUE(env.ui.Texts()[0].contains("第2行（“新来的”）")) << env.ui.Texts()[0].toStdString();
+    EXPECT_TRUE(env.ui.Texts()[0].contains("第2行（新来的）")) << env.ui.Texts()[0].toStdString();
     EXPECT_EQ(env.tb.Scalar("select group_concat(sIsok) from Staff_moninfo where id in (?, ?)", {a, b2}), "1,1");
     EXPECT_EQ(env.tb.Scalar("select count(*) from Staff_moninfo"), "2");
 }

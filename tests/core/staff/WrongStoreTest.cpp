@@ -88,29 +88,25 @@ TEST(WrongStore, ACorrectedRowIsWrittenByIdAndMonthWithNullsAndQuotes) {
     EXPECT_FALSE(rep.Note(g.Reader()).isEmpty());
 }
 
-TEST(WrongStore, RowsWithoutIdOrWithBadWorkYearsAreSkippedWithANote) {
+TEST(WrongStore, RowsWithoutIdAreSkippedWithANote) {
     test::TempBase tb;
     const long long a = InsertStored(tb, 0, "甲", "0");
     const long long b = InsertStored(tb, 0, "乙", "0");
     Grid g;
     auto rows = LoadErrorRows(tb.db(), Month(0));
     g.Put(3, rows[0]);
-    g.Set(3, 7, "五年");
     // A row inserted on the sheet: no id.
     g.Set(4, 1, "新人");
     g.Set(4, 2, "77");
     g.Put(5, rows[1]);
-    auto rep = WriteBack(tb, Month(0), 3, 5, g.Reader(), {"1", "1", "1"});
+    auto rep = WriteBack(tb, Month(0), 3, 5, g.Reader(), {"0", "1", "1"});
     EXPECT_EQ(rep.updated, 1);
     EXPECT_EQ(rep.noIdRows, std::vector<int>{4});
-    ASSERT_EQ(rep.badNumbers.size(), 1u);
-    EXPECT_EQ(rep.badNumbers[0].row, 3);
-    EXPECT_EQ(tb.Scalar("select sIsok||sWorks from Staff_moninfo where id=?", {a}), "04");
+    EXPECT_EQ(tb.Scalar("select sIsok from Staff_moninfo where id=?", {a}), "0");
     EXPECT_EQ(tb.Scalar("select sIsok from Staff_moninfo where id=?", {b}), "1");
     EXPECT_EQ(tb.Scalar("select count(*) from Staff_moninfo"), "2");  // nothing inserted
     const QString note = rep.Note(g.Reader());
-    EXPECT_TRUE(note.contains("第2行（“新人”）")) << note.toStdString();
-    EXPECT_TRUE(note.contains("第1行（“甲”）的“参加工作年限”不是数字")) << note.toStdString();
+    EXPECT_TRUE(note.contains("第2行（新人）")) << note.toStdString();
 }
 
 TEST(WrongStore, ADatabaseFailureRollsEveryRowBack) {
@@ -147,9 +143,8 @@ TEST(WrongStore, ARowThatWouldCarryANumberAnotherRowOfTheMonthCarriesIsRefused) 
         bool oneId = false;  // 丙's row carries 乙's id: only the later row is written
     } cases[] = {
         {" 1", "3", "4", 3, "甲"},    {"4", " 4\t", "4", 4, "乙"},
-        {"3", "2", "4", 0, ""},     // the two swap their numbers
-        {"1", "3", "五年", 0, ""},  // 乙 is not written: its number stays "2"
-        {"", "", "4", 0, ""},       // no number is nobody's
+        {"3", "2", "4", 0, ""},  // the two swap their numbers
+        {"", "", "4", 0, ""},    // no number is nobody's
         {"1", "2", "4", 0, "", true},
     };
     for (const auto& k : cases) {

@@ -178,9 +178,8 @@ TEST_F(WageErrorListTest, PastedRowsWithoutAnIdAreSkippedAndSaySo) {
     book.SetCellText(4, 3, QStringLiteral("3000"));
     const QString before = Q("select group_concat(id || sNumber || sTotal) from Wage_Info");
     ASSERT_TRUE(Stored(list.Save()));
-    EXPECT_EQ(
-        Texts(),
-        QStringList{QStringLiteral("第3行（“新人”）是在本表中插入的行，不在数据库中，未保存；请在工资表中添加。")});
+    EXPECT_EQ(Texts(),
+              QStringList{QStringLiteral("第3行（新人）是在本表中插入的行，不在数据库中，未保存；请在工资表中添加。")});
     EXPECT_EQ(Q("select count(*) from Wage_Info"), QStringLiteral("4"));
     EXPECT_EQ(Q("select group_concat(id || sNumber || sTotal) from Wage_Info"), before);
 }

@@ -104,7 +104,7 @@ TEST(MonputForm, AFailedSaveNamesTheRowAndKeepsTheStoredMonth) {
     w->B3Click();
     EXPECT_EQ(env.Col("id||sName", 5), before);
     ASSERT_EQ(env.ui.shown.size(), 1u);
-    EXPECT_TRUE(env.ui.Texts()[0].contains("第5行（“坏人”）")) << env.ui.Texts()[0].toStdString();
+    EXPECT_TRUE(env.ui.Texts()[0].contains("第5行（坏人）")) << env.ui.Texts()[0].toStdString();
     EXPECT_TRUE(env.ui.Texts()[0].contains("injected"));
     EXPECT_TRUE(w->Dirty());  // the sheet still holds what was not stored
 }
@@ -435,7 +435,7 @@ TEST(MonputForm, FormsItOpensReloadItOnlyAfterStoredChangesAndNeverOverUnsavedRo
     env.ui.Clear();
     deletion(false);
     ASSERT_EQ(env.ui.Texts().size(), 1);  // the query says the month is not stored yet
-    EXPECT_TRUE(env.ui.Texts()[0].startsWith("2月名册尚未保存"));
+    EXPECT_TRUE(env.ui.Texts()[0].startsWith("2月名单尚未保存"));
     EXPECT_EQ(w->StatusText(), "共1条，未保存！");  // not reloaded
     w->B3Click();
     MonputEnv::Type(w->Sheet(), 4, MonputEnv::ValidTexts("新人", "1003"));
@@ -454,7 +454,7 @@ TEST(MonputForm, FormsItOpensReloadItOnlyAfterStoredChangesAndNeverOverUnsavedRo
     env.ui.answers = {DlgAnswer::Yes};
     w->B6Click();
     EXPECT_EQ(env.ui.Texts().last(),
-              "2月名册已在库中改动，上面名单的修改尚未保存。\n是否放弃未保存的修改，重新显示库中的名单？");
+              "2月名单已在库中改动，上面名单的修改尚未保存。\n是否放弃未保存的修改，重新显示库中的名单？");
     EXPECT_EQ(w->LoadCount(), loads + 1);
     EXPECT_EQ(w->Sheet().GetCellText(3, 1), "新人");
 }

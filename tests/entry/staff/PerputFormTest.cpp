@@ -219,7 +219,7 @@ TEST_F(PerputFormTest, APersonDeletedElsewhereIsSaidAndNothingWritten) {
         f->DataSet()->SetRecNo(2);
         const QString name = f->DataSet()->FieldByName("sName")->AsString();
         const QString id = f->DataSet()->FieldByName("id")->AsString();
-        const QString said = QStringLiteral("“%1”（编号“000002”）").arg(name);
+        const QString said = QStringLiteral("“%1”（姓名编号“000002”）").arg(name);
         if (loadFirst) f->N1Click();
         f->Edit1->setText(QStringLiteral("新名字"));
         base.db().Exec(QStringLiteral("delete from Staff_moninfo where sNumber='000002'"));

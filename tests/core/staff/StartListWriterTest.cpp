@@ -1,3 +1,5 @@
+// The writer of the start-of-period list (StaffListWriter::Replace of month 0): the columns of
+// each class, blanks and numbers, duties carried over, a failing row and a number twice refused.
 #include "core/staff/MonputStore.h"
 #include "core/staff/StaffListWriter.h"
 #include "core/staff/StaffValues.h"
@@ -16,7 +18,7 @@ struct AllputRow {
 };
 
 // The start-of-period list as the batch sheet stores it through the staff list writer.
-class AllputStoreTest : public AllputFixture {
+class StartListWriterTest : public AllputFixture {
 protected:
     static AllputRow Row(int sheetRow, const QString& name, const QString& number) {
         AllputRow r;
@@ -55,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(AllputStoreTest, EachClassStoresItsOwnColumnSetWithTypedValues) {
+TEST_F(StartListWriterTest, EachClassStoresItsOwnColumnSetWithTypedValues) {
     Save({Row(3, QStringLiteral("张三"), QStringLiteral("A1"))}, StaffColumns::Base);
     EXPECT_EQ(Col("sTqrz", "A1"), QStringLiteral("text:是"));
     EXPECT_EQ(Col("sqrz", "A1"), QStringLiteral("integer:1"));
@@ -86,7 +88,7 @@ TEST_F(AllputStoreTest, EachClassStoresItsOwnColumnSetWithTypedValues) {
     EXPECT_EQ(StaffColumnsFor(cls("其他")), StaffColumns::Base);
 }
 
-TEST_F(AllputStoreTest, BlanksBecomeNullTextsKeepTheirBlanksNumbersAreTrimmedNamesAreNeverNull) {
+TEST_F(StartListWriterTest, BlanksBecomeNullTextsKeepTheirBlanksNumbersAreTrimmedNamesAreNeverNull) {
     AllputRow r = Row(3, QStringLiteral("O'Neil\"李"), QStringLiteral("  B7 "));
     r.text[8] = QStringLiteral(" 大学本科 ");
     r.text[10] = QStringLiteral("   ");
@@ -109,7 +111,7 @@ TEST_F(AllputStoreTest, BlanksBecomeNullTextsKeepTheirBlanksNumbersAreTrimmedNam
               QStringLiteral("B7|"));
 }
 
-TEST_F(AllputStoreTest, DutyTextIsCarriedOverByStaffNumber) {
+TEST_F(StartListWriterTest, DutyTextIsCarriedOverByStaffNumber) {
     Save({Row(3, QStringLiteral("张三"), QStringLiteral("A1")), Row(4, QStringLiteral("李四"), QStringLiteral("A2"))},
          StaffColumns::Base);
     db().Exec(QStringLiteral("update Staff_moninfo set sGw='出纳' where sNumber='A1'"));
@@ -126,7 +128,7 @@ TEST_F(AllputStoreTest, DutyTextIsCarriedOverByStaffNumber) {
 
 // The duty of a number is its first stored row's that has one, found by the stored number
 // trimmed, whatever order the month's rows are read in.
-TEST_F(AllputStoreTest, TheFirstStoredRowOfANumberLendsItsDuty) {
+TEST_F(StartListWriterTest, TheFirstStoredRowOfANumberLendsItsDuty) {
     for (const char* row : {"'C1 ', '出纳')", "'C1', '会计')", "'C2', null)", "'C2', '司机')"})
         db().Exec(QStringLiteral("insert into Staff_moninfo (sMon, sName, sNumber, sGw) values (0, '某', ") +
                   QString::fromUtf8(row));
@@ -137,7 +139,7 @@ TEST_F(AllputStoreTest, TheFirstStoredRowOfANumberLendsItsDuty) {
     EXPECT_EQ(Col("sGw", "C2"), QStringLiteral("text:司机"));
 }
 
-TEST_F(AllputStoreTest, AFailingRowRollsEverythingBackAndIsNamed) {
+TEST_F(StartListWriterTest, AFailingRowRollsEverythingBackAndIsNamed) {
     Save({Row(3, QStringLiteral("张三"), QStringLiteral("A1"))}, StaffColumns::Base);
     db().Exec(
         QStringLiteral("create trigger boom before insert on Staff_moninfo when new.sName='坏行' "
@@ -163,7 +165,7 @@ TEST_F(AllputStoreTest, AFailingRowRollsEverythingBackAndIsNamed) {
 
 // A number that stands twice in the list, as stored (trimmed), is refused before the stored
 // list is touched, naming its second row; distinct numbers and rows without one are stored.
-TEST_F(AllputStoreTest, ANumberTwiceInTheListIsRefusedBeforeAnythingIsWritten) {
+TEST_F(StartListWriterTest, ANumberTwiceInTheListIsRefusedBeforeAnythingIsWritten) {
     const struct {
         std::vector<const char*> numbers;
         int refusedRow;  // 0: stored
@@ -189,7 +191,7 @@ TEST_F(AllputStoreTest, ANumberTwiceInTheListIsRefusedBeforeAnythingIsWritten) {
     }
 }
 
-TEST_F(AllputStoreTest, LoadReadsTheStartOfPeriodListInEntryOrder) {
+TEST_F(StartListWriterTest, LoadReadsTheStartOfPeriodListInEntryOrder) {
     const QString ins = QStringLiteral(
         "insert into Staff_moninfo (id, sMon, sName, sNumber, sWorks, sTyg, sIsok) values (?,?,?,?,?,?,?)");
     db().Exec(ins, {9, 0, QStringLiteral("乙"), QStringLiteral("B"), 3, nullptr, QStringLiteral("0")});
