@@ -1,6 +1,7 @@
 #include "core/files/XlsxWriter.h"
 
 #include "core/base/SystemError.h"
+#include "core/base/UiService.h"
 #include "core/files/ReplacingFile.h"
 
 #include <QDir>
@@ -38,6 +39,15 @@ uint8_t VAlignOf(VAlign a) {
     return LXW_ALIGN_NONE;
 }
 
+uint8_t BorderOf(Line l) {
+    switch (l) {
+    case Line::None: return LXW_BORDER_NONE;
+    case Line::Thin: return LXW_BORDER_THIN;
+    case Line::Thick: return LXW_BORDER_THICK;
+    }
+    return LXW_BORDER_NONE;
+}
+
 }  // namespace
 
 QString FailureText(int code, int err) {
@@ -51,8 +61,15 @@ QString FailureText(int code, int err) {
     }
 }
 
-QString ExportFailedText(const QString& path, const QString& cause) {
-    return QStringLiteral("数据导出错误！\n工作簿“%1”未能保存：%2").arg(QDir::toNativeSeparators(path), cause);
+StartError::StartError() : Error(QStringLiteral("无法打开Xls文件，请确认已经安装EXCEL.")) {}
+
+void TellNotSaved(UiService& ui, const QString& path, const Error& e) {
+    if (dynamic_cast<const StartError*>(&e))
+        ui.Titled(e.Text(), QStringLiteral("警告"), DlgKind::Error);
+    else
+        ui.Titled(
+            QStringLiteral("数据导出错误！\n工作簿“%1”未能保存：%2").arg(QDir::toNativeSeparators(path), e.Text()),
+            QStringLiteral("消息"), DlgKind::Information);
 }
 
 Workbook::Workbook(const QString& path) : path_(path) {
@@ -64,7 +81,7 @@ Workbook::Workbook(const QString& path) : path_(path) {
     // The writer takes a file name and opens it only when the workbook is closed: it gets one
     // that denotes the temporary file itself, which no name planted in the folder can redirect.
     wb_ = workbook_new(QFile::encodeName(file_->DescriptorPath()).constData());
-    if (!wb_) throw StartError(QStringLiteral("cannot start the workbook %1").arg(path));
+    if (!wb_) throw StartError();
 }
 
 Workbook::~Workbook() {
@@ -73,7 +90,8 @@ Workbook::~Workbook() {
 
 Sheet& Workbook::AddSheet(const QString& name) {
     if (!wb_) throw Error(QStringLiteral("工作簿已关闭"));
-    lxw_worksheet* ws = workbook_add_worksheet(wb_, Utf8(name).constData());
+    const QByteArray utf8 = Utf8(name);
+    lxw_worksheet* ws = workbook_add_worksheet(wb_, name.isEmpty() ? nullptr : utf8.constData());
     if (!ws) throw Error(QStringLiteral("不能添加工作表“%1”").arg(name));
     sheets_.push_back(std::unique_ptr<Sheet>(new Sheet(*this, ws)));
     return *sheets_.back();
@@ -109,7 +127,10 @@ lxw_format* Workbook::Format(const CellFormat& f) {
     if (f.align != Align::General) format_set_align(fmt, AlignOf(f.align));
     if (f.valign != VAlign::Default) format_set_align(fmt, VAlignOf(f.valign));
     if (f.wrap) format_set_text_wrap(fmt);
-    if (f.border) format_set_border(fmt, LXW_BORDER_THIN);
+    if (f.top != Line::None) format_set_top(fmt, BorderOf(f.top));
+    if (f.bottom != Line::None) format_set_bottom(fmt, BorderOf(f.bottom));
+    if (f.left != Line::None) format_set_left(fmt, BorderOf(f.left));
+    if (f.right != Line::None) format_set_right(fmt, BorderOf(f.right));
     formats_.emplace_back(f, fmt);
     return fmt;
 }
@@ -127,6 +148,10 @@ void Sheet::Number(int row, int col, double value, const CellFormat& fmt) {
     Check(worksheet_write_number(ws_, Row(row), Col(col), value, book_.Format(fmt)));
 }
 
+void Sheet::Blank(int row, int col, const CellFormat& fmt) {
+    Check(worksheet_write_blank(ws_, Row(row), Col(col), book_.Format(fmt)));
+}
+
 void Sheet::Merge(int row1, int col1, int row2, int col2, const QString& text, const CellFormat& fmt) {
     Check(worksheet_merge_range(ws_, Row(row1), Col(col1), Row(row2), Col(col2), Utf8(text).constData(),
                                 book_.Format(fmt)));
@@ -138,10 +163,19 @@ void Sheet::Columns(int col1, int col2, double width, const CellFormat& fmt) {
 
 void Sheet::RowHeight(int row, double points) { Check(worksheet_set_row(ws_, Row(row), points, nullptr)); }
 
+void Sheet::HideRow(int row) {
+    lxw_row_col_options hidden = {1, 0, 0};
+    Check(worksheet_set_row_opt(ws_, Row(row), LXW_DEF_ROW_HEIGHT, nullptr, &hidden));
+}
+
 void Sheet::Landscape() { worksheet_set_landscape(ws_); }
 
+void Sheet::Margins(double left, double right, double top, double bottom) {
+    worksheet_set_margins(ws_, left, right, top, bottom);
+}
+
 void Sheet::MarginsPt(double left, double right, double top, double bottom) {
-    worksheet_set_margins(ws_, left / 72.0, right / 72.0, top / 72.0, bottom / 72.0);
+    Margins(left / 72.0, right / 72.0, top / 72.0, bottom / 72.0);
 }
 
 }  // namespace qm::xlsx

@@ -1,7 +1,8 @@
 #pragma once
-// A small workbook writer over libxlsxwriter: sheets, cells as text or number, merged
-// cells, formats, column widths, row heights and page setup. Every export of the program
-// writes through it. Rows and columns are 1-based, as on the sheets.
+// The one workbook writer over libxlsxwriter: sheets, cells as text, number or blank, merged
+// cells, formats, column widths, row heights and hidden rows, page setup, and what the person
+// is told when a workbook is not saved. The report workbooks (report/WorkbookExport) and the
+// wage error list write through it. Rows and columns are 1-based, as on the sheets.
 
 #include <QString>
 
@@ -13,6 +14,9 @@ struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
 
+namespace qm {
+class UiService;
+}
 namespace qm::files {
 class ReplacingFile;
 }
@@ -30,18 +34,19 @@ public:
 // read error), else the writer's code. Never libxlsxwriter's English.
 QString FailureText(int code, int err);
 
-// What a person is told when an export could not save its workbook at `path`: that the
-// export failed, then which file and why.
-QString ExportFailedText(const QString& path, const QString& cause);
-
 // The writer itself could not be started; no file was touched.
 class StartError : public Error {
 public:
-    using Error::Error;
+    StartError();
 };
+
+// Tells the person that the workbook at `path` was not saved: a writer that could not start
+// under "警告", any other failure as "数据导出错误！" with the file and the cause.
+void TellNotSaved(UiService& ui, const QString& path, const Error& e);
 
 enum class Align { General, Left, Center, Right };
 enum class VAlign { Default, Top, Center, Bottom };
+enum class Line { None, Thin, Thick };
 
 // How a cell looks. Equal formats share one format of the workbook.
 struct CellFormat {
@@ -52,7 +57,7 @@ struct CellFormat {
     Align align = Align::General;
     VAlign valign = VAlign::Default;
     bool wrap = false;
-    bool border = false;  // a thin line around the cell
+    Line top = Line::None, bottom = Line::None, left = Line::None, right = Line::None;
 
     bool operator==(const CellFormat&) const = default;
 
@@ -70,13 +75,18 @@ class Sheet {
 public:
     void Text(int row, int col, const QString& text, const CellFormat& fmt = {});
     void Number(int row, int col, double value, const CellFormat& fmt = {});
+    // A cell with a look and no value (a cell without a format is not written).
+    void Blank(int row, int col, const CellFormat& fmt);
     // Merges the block and writes text into it.
     void Merge(int row1, int col1, int row2, int col2, const QString& text, const CellFormat& fmt = {});
     // Width in characters (Excel's unit) and a format for the whole columns; width < 0
     // keeps the default width.
     void Columns(int col1, int col2, double width, const CellFormat& fmt = {});
     void RowHeight(int row, double points);
+    void HideRow(int row);
     void Landscape();
+    // Margins in inches, as the file stores them; a negative one keeps the default.
+    void Margins(double left, double right, double top, double bottom);
     // Margins in points, as the exporting forms give them.
     void MarginsPt(double left, double right, double top, double bottom);
 
@@ -100,6 +110,7 @@ public:
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
 
+    // An empty name gives the writer's default ("Sheet1").
     Sheet& AddSheet(const QString& name);
     // Writes the file; raises Error when it cannot be written.
     void Close();

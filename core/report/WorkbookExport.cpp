@@ -2,93 +2,71 @@
 
 #include "core/base/Progress.h"
 #include "core/base/UiService.h"
-#include "core/files/ReplacingFile.h"
 #include "core/files/XlsxWriter.h"
 #include "core/sheet/SheetBook.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <stdexcept>
-#include <tuple>
 
 namespace qm::report {
 
 namespace {
 
 const QString kHeiti = QStringLiteral("黑体");
+const QString kSongti = QStringLiteral("宋体");
 
-// The writer itself could not be started (no file was touched).
-struct WriterStartError : std::runtime_error {
-    WriterStartError() : std::runtime_error("cannot start the workbook writer") {}
-};
-
-// Looks of one written cell; equal looks share one format of the workbook.
-struct Look {
-    double fontSize;
-    QString fontName;
-    HAlign align;
-    bool wrap;
-    int top, bottom, left, right;
-    bool operator==(const Look&) const = default;
-};
-
-uint8_t BorderOf(int weight) {
-    if (weight >= kThick) return LXW_BORDER_THICK;
-    if (weight > 0) return LXW_BORDER_THIN;
-    return LXW_BORDER_NONE;
+xlsx::Line LineOf(int weight) {
+    if (weight >= kThick) return xlsx::Line::Thick;
+    return weight > 0 ? xlsx::Line::Thin : xlsx::Line::None;
 }
 
-class Emitter {
-public:
-    explicit Emitter(const QString& path) {
-        wb_ = workbook_new(QFile::encodeName(path).constData());
-        if (!wb_) throw WriterStartError();
-    }
-    ~Emitter() {
-        if (wb_) lxw_workbook_free(wb_);
-    }
-    lxw_workbook* wb() const { return wb_; }
+// How a cell of the model looks in the file: every value text, in 宋体 unless it names a font.
+xlsx::CellFormat FormatOf(const XCell& x) {
+    xlsx::CellFormat f = xlsx::CellFormat::Text();
+    f.fontSize = x.fontSize;
+    f.fontName = x.fontName.isEmpty() ? kSongti : x.fontName;
+    if (x.align == HAlign::Center) f.align = xlsx::Align::Center;
+    f.wrap = x.wrap;
+    f.top = LineOf(x.top);
+    f.bottom = LineOf(x.bottom);
+    f.left = LineOf(x.left);
+    f.right = LineOf(x.right);
+    return f;
+}
 
-    lxw_format* Format(const XCell& x) {
-        const Look l{x.fontSize, x.fontName, x.align, x.wrap, x.top, x.bottom, x.left, x.right};
-        for (const auto& [k, f] : formats_)
-            if (k == l) return f;
-        lxw_format* f = workbook_add_format(wb_);
-        format_set_num_format_index(f, 49);  // "@": every value stays text
-        if (l.fontSize > 0) format_set_font_size(f, l.fontSize);
-        format_set_font_name(f, (l.fontName.isEmpty() ? QStringLiteral("宋体") : l.fontName).toUtf8().constData());
-        if (l.align == HAlign::Center) format_set_align(f, LXW_ALIGN_CENTER);
-        if (l.wrap) format_set_text_wrap(f);
-        if (l.top) format_set_top(f, BorderOf(l.top));
-        if (l.bottom) format_set_bottom(f, BorderOf(l.bottom));
-        if (l.left) format_set_left(f, BorderOf(l.left));
-        if (l.right) format_set_right(f, BorderOf(l.right));
-        formats_.emplace_back(l, f);
-        return f;
+void WriteSizes(xlsx::Sheet& s, const WorkbookModel& m) {
+    for (const auto& [c, w] : m.ColumnWidths()) s.Columns(c, c, w);
+    for (const auto& [r, h] : m.RowHeights()) {
+        if (h == 0)
+            s.HideRow(r);
+        else
+            s.RowHeight(r, h);
     }
+}
 
-    void Close() {
-        lxw_workbook* wb = wb_;
-        wb_ = nullptr;  // workbook_close frees it, written or not
-        errno = 0;      // what the failure leaves is its own cause, not an earlier call's
-        const lxw_error e = workbook_close(wb);
-        if (e != LXW_NO_ERROR) throw std::runtime_error(xlsx::FailureText(e, errno).toStdString());
+void WriteCells(xlsx::Sheet& s, const WorkbookModel& m) {
+    for (const auto& [rc, x] : m.Cells()) {
+        if (m.MergeAt(rc.first, rc.second)) continue;  // written with their block
+        if (x.hasText && !x.text.isEmpty())
+            s.Text(rc.first, rc.second, x.text, FormatOf(x));
+        else
+            s.Blank(rc.first, rc.second, FormatOf(x));
     }
+}
 
-private:
-    lxw_workbook* wb_ = nullptr;
-    std::vector<std::pair<Look, lxw_format*>> formats_;
-};
-
-// Cells are kept in memory until the workbook is closed: no disk cause here.
-void Check(lxw_error e) {
-    if (e != LXW_NO_ERROR) throw std::runtime_error(xlsx::FailureText(e, 0).toStdString());
+void WriteMerges(xlsx::Sheet& s, const WorkbookModel& m) {
+    for (const XRange& b : m.Merges()) {
+        const XCell* tl = m.Find(b.r1, b.c1);
+        s.Merge(b.r1, b.c1, b.r2, b.c2, tl ? tl->text : QString(), FormatOf(tl ? *tl : XCell()));
+        // The other cells of the block keep their own borders.
+        for (int r = b.r1; r <= b.r2; ++r)
+            for (int c = b.c1; c <= b.c2; ++c) {
+                if (r == b.r1 && c == b.c1) continue;
+                if (const XCell* x = m.Find(r, c)) s.Blank(r, c, FormatOf(*x));
+            }
+    }
 }
 
 QString Native(const QString& p) { return QDir::toNativeSeparators(p); }
@@ -196,54 +174,16 @@ WorkbookModel BuildWorkbook(const ExportLayout& l, const TSheetBook& sheet, Prog
 }
 
 void WriteXlsx(const WorkbookModel& m, const QString& path) {
-    // Written beside the target and put in place only when complete: a failure on the way
-    // (a full disk) leaves an earlier workbook of the name as it was.
-    files::ReplacingFile file(path);
-    // The writer opens the name it is given only when it closes: it gets one that denotes the
-    // temporary file itself, which no name planted in the folder can redirect.
-    Emitter e(file.DescriptorPath());
+    xlsx::Workbook book(path);
     // The sheet is named as it is created, so the saved file carries the name.
-    lxw_worksheet* ws =
-        workbook_add_worksheet(e.wb(), m.sheetName.isEmpty() ? nullptr : m.sheetName.toUtf8().constData());
-    if (!ws) throw std::runtime_error(QStringLiteral("不能添加工作表“%1”").arg(m.sheetName).toStdString());
-    for (const auto& [c, w] : m.ColumnWidths())
-        Check(worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), w, nullptr));
-    for (const auto& [r, h] : m.RowHeights()) {
-        if (h == 0) {
-            lxw_row_col_options hidden = {1, 0, 0};
-            Check(worksheet_set_row_opt(ws, lxw_row_t(r - 1), LXW_DEF_ROW_HEIGHT, nullptr, &hidden));
-        } else {
-            Check(worksheet_set_row(ws, lxw_row_t(r - 1), h, nullptr));
-        }
-    }
-    for (const auto& [rc, x] : m.Cells()) {
-        if (m.MergeAt(rc.first, rc.second)) continue;  // written with their block below
-        const lxw_row_t r = lxw_row_t(rc.first - 1);
-        const lxw_col_t c = lxw_col_t(rc.second - 1);
-        if (x.hasText && !x.text.isEmpty())
-            Check(worksheet_write_string(ws, r, c, x.text.toUtf8().constData(), e.Format(x)));
-        else
-            Check(worksheet_write_blank(ws, r, c, e.Format(x)));
-    }
-    for (const XRange& b : m.Merges()) {
-        const XCell* tl = m.Find(b.r1, b.c1);
-        const XCell none;
-        Check(worksheet_merge_range(ws, lxw_row_t(b.r1 - 1), lxw_col_t(b.c1 - 1), lxw_row_t(b.r2 - 1),
-                                    lxw_col_t(b.c2 - 1), (tl ? tl->text : QString()).toUtf8().constData(),
-                                    e.Format(tl ? *tl : none)));
-        // The other cells of the block keep their own borders.
-        for (int r = b.r1; r <= b.r2; ++r)
-            for (int c = b.c1; c <= b.c2; ++c) {
-                if (r == b.r1 && c == b.c1) continue;
-                if (const XCell* x = m.Find(r, c))
-                    Check(worksheet_write_blank(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), e.Format(*x)));
-            }
-    }
+    xlsx::Sheet& s = book.AddSheet(m.sheetName);
+    WriteSizes(s, m);
+    WriteCells(s, m);
+    WriteMerges(s, m);
     const auto in = m.MarginInches();
-    worksheet_set_margins(ws, in.left, in.right, in.top, in.bottom);
-    if (m.landscape) worksheet_set_landscape(ws);
-    e.Close();
-    file.Commit();
+    s.Margins(in.left, in.right, in.top, in.bottom);
+    if (m.landscape) s.Landscape();
+    book.Close();
 }
 
 bool ExportWorkbook(UiService& ui, Progress& pb, const AppPaths& paths, const ExportLayout& layout,
@@ -255,12 +195,8 @@ bool ExportWorkbook(UiService& ui, Progress& pb, const AppPaths& paths, const Ex
         // A missing folder is made; one that cannot be made fails the save below.
         QDir().mkpath(paths.Xls());
         WriteXlsx(model, path);
-    } catch (const WriterStartError&) {
-        ui.Titled(QStringLiteral("无法打开Xls文件，请确认已经安装EXCEL."), QStringLiteral("警告"), DlgKind::Error);
-        return false;
-    } catch (const std::runtime_error& e) {
-        ui.Titled(xlsx::ExportFailedText(path, QString::fromUtf8(e.what())), QStringLiteral("消息"),
-                  DlgKind::Information);
+    } catch (const xlsx::Error& e) {
+        xlsx::TellNotSaved(ui, path, e);
         return false;
     }
     const QString name = WorkbookFileName(layout.stem);

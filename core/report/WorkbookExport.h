@@ -94,7 +94,8 @@ QString WorkbookFileName(const QString& stem);
 WorkbookModel BuildWorkbook(const ExportLayout& layout, const TSheetBook& sheet, Progress* pb = nullptr);
 
 // Writes the model as an .xlsx file beside `path` and renames it over any file there once it
-// is complete. Raises std::runtime_error with the cause in Chinese; the old file then stays.
+// is complete, through the workbook writer of core/files. Raises xlsx::Error with the cause in
+// Chinese; the old file then stays.
 void WriteXlsx(const WorkbookModel& model, const QString& path);
 
 // The button "导出Excel": builds, writes into XLS/ (created when missing), tells where the

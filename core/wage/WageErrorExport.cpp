@@ -41,13 +41,9 @@ bool ExportWageErrorWorkbook(UiService& ui, Progress& pb, const AppPaths& paths,
         title.align = xlsx::Align::Center;
         s.Merge(1, 1, 1, 2, QStringLiteral("未输入名单"), title);
         wb->Close();
-    } catch (const xlsx::StartError&) {
-        ui.Titled(QStringLiteral("无法打开Xls文件，请确认已经安装EXCEL."), QStringLiteral("警告"), DlgKind::Error);
-        return false;
     } catch (const xlsx::Error& e) {
         pb.SetPosition(0);
-        ui.Titled(xlsx::ExportFailedText(WageErrorFilePath(paths, month), e.Text()), QStringLiteral("消息"),
-                  DlgKind::Information);
+        xlsx::TellNotSaved(ui, WageErrorFilePath(paths, month), e);
         return false;
     }
     ui.Info(QStringLiteral("你导出到'") + folder + QStringLiteral("'里,文件名为:") + WageErrorFileName(month));

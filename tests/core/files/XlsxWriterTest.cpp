@@ -1,4 +1,5 @@
 // The workbook writer, read back from the written file.
+#include "core/base/ScriptedUiService.h"
 #include "core/files/XlsxWriter.h"
 #include "tests/core/files/FullDisk.h"
 #include "tests/core/files/XlsxZipTest.h"
@@ -109,6 +110,42 @@ TEST(XlsxWriter, FailureToWriteRaisesAndUnclosedWritesNothing) {
         w2.AddSheet(QStringLiteral("S")).Text(1, 1, QStringLiteral("x"));
     }
     EXPECT_FALSE(QFile::exists(unclosed));
+}
+
+// What only the report workbooks use: hidden rows, cells that carry a look and no value, and
+// each edge of a cell in its own weight.
+TEST(XlsxWriter, HiddenRowsBlankCellsAndEdgeWeightsReachTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.xlsx"));
+    CellFormat edged = CellFormat::Text();
+    edged.top = Line::Thick;
+    edged.left = Line::Thin;
+    {
+        Workbook wb(path);
+        Sheet& s = wb.AddSheet(QStringLiteral("S"));
+        s.HideRow(2);
+        s.Blank(3, 2, edged);
+        wb.Close();
+    }
+    const auto zip = test::ReadZip(path);
+    const QByteArray sheet = zip.at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains(R"(<row r="2" hidden="1"/>)")) << sheet.constData();
+    EXPECT_TRUE(sheet.contains(R"(<c r="B3" s="1"/>)")) << sheet.constData();
+    const QByteArray styles = zip.at(QStringLiteral("xl/styles.xml"));
+    EXPECT_TRUE(styles.contains(R"(<border><left style="thin"><color auto="1"/></left><right/>)"
+                                R"(<top style="thick"><color auto="1"/></top><bottom/>)"))
+        << styles.constData();
+}
+
+// Both exports tell a failure through one function; a writer that could not start is a warning
+// of its own, not a file that failed.
+TEST(XlsxWriter, AWriterThatCannotStartIsToldAsSuch) {
+    ScriptedUiService ui;
+    TellNotSaved(ui, QStringLiteral("/base/XLS/表.xlsx"), StartError());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, QStringLiteral("无法打开Xls文件，请确认已经安装EXCEL."));
+    EXPECT_EQ(ui.shown[0].title, QStringLiteral("警告"));
+    EXPECT_EQ(ui.shown[0].kind, DlgKind::Error);
 }
 
 }  // namespace
