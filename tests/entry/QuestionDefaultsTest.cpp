@@ -65,6 +65,12 @@ void LeaveList(List& f, Leave how, const std::function<void()>& cancel, const st
     if (how == Leave::Reload) reload();
 }
 
+void ShowActive(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
 // The staff error list of month 2 over 甲's row stored with an error, its name typed over.
 bool StaffErrorsKeepTyped(MonputEnv& env, Leave how) {
     env.tb.db().Exec("update Staff_moninfo set sIsok='0' where sMon=2 and sNumber='1'");
@@ -72,9 +78,7 @@ bool StaffErrorsKeepTyped(MonputEnv& env, Leave how) {
     TFrm_wrong& f = list.Form();
     f.FormShow();
     f.FormActivate();
-    f.show();
-    f.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    ShowActive(f);
     test::TypeInto(f.Sheet(), 3, 1, QStringLiteral("新人"));
     LeaveList(
         f, how, [&] { f.BitBtn5Click(); }, [&] { f.BitBtn1Click(); });
@@ -87,9 +91,7 @@ bool WageErrorsKeepTyped(MonputEnv& env, Leave how) {
         "insert into Wage_Info(Smon,sNumber,sName,sN1,sTotal,sFlag,wFlag) values(2,'1','甲',999999,999999,'1','0')");
     TFrm_wrontWage f(env.ctx, Month(2));
     f.FormShow();
-    f.show();
-    f.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    ShowActive(f);
     test::TypeInto(f.Book(), 2, 3, QStringLiteral("5000"));
     LeaveList(
         f, how, [&] { f.BitBtn2Click(); }, [&] { f.Button1Click(); });

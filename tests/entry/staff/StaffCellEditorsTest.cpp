@@ -132,24 +132,20 @@ Step Typed(const char* text) {
     return [=](OpenSheet&) { QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(text)); };
 }
 const Step wheelOnMonth = [](OpenSheet& s) { OpenSheet::Wheel(s.month, 1); };
-// The month picked from the month box's open list: F4 opens it, Down and Enter pick.
-const Step pickNextMonth = [](OpenSheet& s) {
-    s.month->setFocus();
-    QTest::keyClick(s.month, Qt::Key_F4);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.month->view()->isVisible(); }));
-    QTest::keyClick(s.month->view(), Qt::Key_Down);
-    QTest::keyClick(s.month->view(), Qt::Key_Return);
-};
-// The list opened and left by Esc: nothing picked.
-const Step listLeftByEsc = [](OpenSheet& s) {
-    s.month->setFocus();
-    QTest::keyClick(s.month, Qt::Key_F4);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.month->view()->isVisible(); }));
-    QTest::keyClick(s.month->view(), Qt::Key_Down);
-    QTest::keyClick(s.month->view(), Qt::Key_Escape);
-    ASSERT_EQ(QApplication::focusWidget(), s.month);
-    OpenSheet::Press(Qt::Key_Escape);
-};
+// The month box's list opened by F4, the next month highlighted, and the list left by `key`:
+// Enter picks it, Esc picks nothing and the boxes are then left by Esc.
+Step MonthList(Qt::Key key) {
+    return [key](OpenSheet& s) {
+        s.month->setFocus();
+        QTest::keyClick(s.month, Qt::Key_F4);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s.month->view()->isVisible(); }));
+        QTest::keyClick(s.month->view(), Qt::Key_Down);
+        QTest::keyClick(s.month->view(), key);
+        if (key != Qt::Key_Escape) return;
+        ASSERT_EQ(QApplication::focusWidget(), s.month);
+        OpenSheet::Press(Qt::Key_Escape);
+    };
+}
 Step DoubleClickOn(int row, int col) {
     return [=](OpenSheet& s) { s.DoubleClick(row, col); };
 }
@@ -193,7 +189,7 @@ TEST(StaffCellEditors, OnlyWhatThePersonConfirmedReachesTheCellItWasOpenedOnAndT
         {"the arrow on the month, then Esc", 6, {enter, down, esc}, nullptr},
         {"a typed year, then Esc", 6, {Typed("1975"), esc}, nullptr},
         {"the wheel over the month, then Esc", 6, {wheelOnMonth, esc}, nullptr},
-        {"the month list left by Esc", 6, {listLeftByEsc}, nullptr},
+        {"the month list left by Esc", 6, {MonthList(Qt::Key_Escape)}, nullptr},
         {"the arrow on the year, then a double-click on the header", 6, {down, DoubleClickOn(2, 6)}, nullptr},
         {"the arrow on the year, then a double-click on the number", 6, {down, DoubleClickOn(3, 2), esc}, nullptr},
         {"the year stepped, then Enter, Enter", 6, {down, enter, enter}, "1981-05"},
@@ -201,7 +197,7 @@ TEST(StaffCellEditors, OnlyWhatThePersonConfirmedReachesTheCellItWasOpenedOnAndT
         {"a year and a month stepped, Tab, Tab", 6, {down, tab, down, down, tab}, "1981-07"},
         {"a typed year, then Enter, Enter", 6, {Typed("1975"), enter, enter}, "1975-05"},
         {"the wheel over the month, then Enter, Enter", 6, {wheelOnMonth, enter, enter}, "1980-06"},
-        {"the next month picked from the list", 6, {pickNextMonth}, "1980-06"},
+        {"the next month picked from the list", 6, {MonthList(Qt::Key_Return)}, "1980-06"},
         {"scrolled away and back, the year stepped, Enter, Enter",
          6,
          {scrollAwayAndBack, down, enter, enter},
